@@ -1,0 +1,92 @@
+#include "sequencer/sequence_player.h"
+
+#include <string>
+
+#include "sequencer/start_tone.h"
+
+namespace quimbel {
+
+namespace {
+
+// Only a to z change: other letters, é included, are not keys either way.
+std::u32string AsciiUpper(std::u32string text) {
+  for (char32_t& c : text) {
+    if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+  }
+  return text;
+}
+
+}  // namespace
+
+void SequencePlayer::Button17Click() {
+  const std::u32string text = window_.KeyText();
+  const std::u32string upper = AsciiUpper(text);
+  if (upper != text) window_.SetKeyText(upper);
+  state_.Playing = true;
+  state_.KeyIndex = 0;
+  window_.Timer1().SetEnabled(true);
+  window_.SetCaption(Caption::Button18, "Stop");
+}
+
+void SequencePlayer::Button18Click() {
+  if (!state_.Playing) {
+    window_.SetKeyText(U"");
+  } else {
+    Stop();
+  }
+}
+
+void SequencePlayer::Timer1Timer() {
+  window_.Timer1().SetEnabled(false);
+  window_.Timer2().SetEnabled(true);
+}
+
+void SequencePlayer::Timer2Timer() {
+  window_.Timer2().SetEnabled(false);
+  if (state_.KeyIndex < state_.KeyCount) {
+    window_.Timer1().SetEnabled(true);
+    ++state_.KeyIndex;
+    PlayCurrentTone();
+  }
+  // The pass ends, or restarts, in the tick that started its last key, while that
+  // key's clip is still sounding.
+  if (state_.KeyIndex >= state_.KeyCount && !window_.IsChecked(Choice::CheckBox2)) {
+    Stop();
+  } else if (state_.KeyIndex >= state_.KeyCount && window_.IsChecked(Choice::CheckBox2)) {
+    window_.BlockingWait(kRepeatPauseMs);
+    state_.KeyIndex = 0;
+    window_.Timer1().SetEnabled(true);
+  }
+}
+
+void SequencePlayer::Edit1Change() {
+  state_.KeyCount = window_.KeyTextLength();
+  window_.SetCaption(Caption::Label3, std::to_string(state_.KeyCount));
+}
+
+void SequencePlayer::PlayCurrentTone() {
+  window_.SetCaption(Caption::Label1, std::to_string(state_.KeyIndex));
+  const char32_t key = window_.KeyAt(state_.KeyIndex);
+  // Intervals first, and even for a character that is no key: a silent step still
+  // takes its full time.
+  if (window_.IsChecked(Choice::RadioButton2)) {
+    window_.Timer1().SetInterval(100);
+    window_.Timer2().SetInterval(100);
+    StartTone(sound_, key, ToneSet::Long);
+  }
+  if (window_.IsChecked(Choice::RadioButton1)) {
+    window_.Timer1().SetInterval(50);
+    window_.Timer2().SetInterval(50);
+    StartTone(sound_, key, ToneSet::Short);
+  }
+}
+
+void SequencePlayer::Stop() {
+  window_.Timer1().SetEnabled(false);
+  window_.Timer2().SetEnabled(false);
+  state_.Playing = false;
+  window_.SetCaption(Caption::Button18, "Reset");
+  window_.SetCaption(Caption::Label1, "0");
+}
+
+}  // namespace quimbel

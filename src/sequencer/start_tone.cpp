@@ -1,0 +1,9 @@
+#include "sequencer/start_tone.h"
+
+namespace quimbel {
+
+void StartTone(ClipPlayer& sound, char32_t key, ToneSet set) {
+  if (const KeyRow* row = FindKey(key)) sound.Play(ClipName(*row, set));
+}
+
+}  // namespace quimbel

@@ -1,0 +1,86 @@
+// Compiled without fast-math and without floating-point contraction (see CMakeLists):
+// the clips depend on every single-precision rounding below.
+#include "sounds/clip_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cfloat>
+
+// Single-precision steps must round to single precision (x87 would keep them wider).
+#if FLT_EVAL_METHOD != 0
+#error "the clip generator needs FLT_EVAL_METHOD 0, e.g. -mfpmath=sse on 32-bit x86"
+#endif
+
+namespace quimbel {
+
+namespace {
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xff));
+  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  PutU16(out, value & 0xffff);
+  PutU16(out, value >> 16);
+}
+
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+  out.insert(out.end(), tag, tag + 4);
+}
+
+// Floor of a / b for b > 0, toward minus infinity.
+std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
+  const std::int32_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+}  // namespace
+
+int ToneSamples(ToneSet set) { return set == ToneSet::Long ? 800 : 400; }
+int RampSamples(ToneSet set) { return set == ToneSet::Long ? 32 : 16; }
+
+std::vector<std::uint8_t> GenerateClip(int low_hz, int high_hz, ToneSet set) {
+  const int n = ToneSamples(set);
+  const int r = RampSamples(set);
+  const int total = kSilenceSamples + n + kSilenceSamples;
+  const std::uint32_t data_bytes = static_cast<std::uint32_t>(total) * 2;
+
+  std::vector<std::uint8_t> image;
+  image.reserve(kWavHeaderBytes + data_bytes);
+  PutTag(image, "RIFF");
+  PutU32(image, data_bytes + kWavHeaderBytes - 8);
+  PutTag(image, "WAVE");
+  PutTag(image, "fmt ");
+  PutU32(image, 16);
+  PutU16(image, 1);  // PCM
+  PutU16(image, 1);  // mono
+  PutU32(image, kClipSampleRate);
+  PutU32(image, kClipSampleRate * 2);
+  PutU16(image, 2);
+  PutU16(image, 16);
+  PutTag(image, "data");
+  PutU32(image, data_bytes);
+
+  const float step = 1.0f / static_cast<float>(kClipSampleRate);
+  const double pi = static_cast<double>(3.14159265358979323846f);
+  float t = 0.0f;
+  for (int k = 0; k < total; ++k) {
+    std::int32_t sample = 0;
+    const int j = k - kSilenceSamples;
+    if (j >= 0 && j < n) {
+      const double level = std::min({1.0, static_cast<double>(j + 1) / r,
+                                     static_cast<double>(n - j) / r});
+      const double time = static_cast<double>(t);
+      const float u = static_cast<float>(std::sin(2.0 * pi * low_hz * time) +
+                                         std::sin(2.0 * pi * high_hz * time));
+      const auto w = static_cast<std::int32_t>(std::lround(50000.0 * level * u));
+      sample = FloorDiv(w * 16384, 50000);
+    }
+    PutU16(image, static_cast<std::uint16_t>(static_cast<std::int16_t>(sample)));
+    t += step;
+  }
+  return image;
+}
+
+}  // namespace quimbel

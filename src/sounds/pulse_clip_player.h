@@ -1,0 +1,26 @@
+// The sound service on the PulseAudio client library (PipeWire desktops serve the
+// same protocol): one playback stream, one current clip, corked when idle.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "sequencer/clip_player.h"
+
+namespace quimbel {
+
+class PulseClipPlayer final : public ClipPlayer {
+ public:
+  PulseClipPlayer();
+  ~PulseClipPlayer() override;
+  PulseClipPlayer(const PulseClipPlayer&) = delete;
+  PulseClipPlayer& operator=(const PulseClipPlayer&) = delete;
+
+  void Play(std::string_view clip_name) override;
+
+ private:
+  class Service;
+  std::unique_ptr<Service> service_;
+};
+
+}  // namespace quimbel

@@ -1,0 +1,89 @@
+# Sourced by the end-to-end tests: a private PulseAudio server with a null sink "cap",
+# a recorder on its monitor, and a private Xvfb display. Everything is started and
+# stopped by process id; call services_stop from an EXIT trap.
+
+services_dir=$(mktemp -d /tmp/quimbel-e2e.XXXXXX)
+chmod 700 "$services_dir"
+services_pids=()
+
+# Starts the sound server and exports PULSE_SERVER for the clients started later.
+pulse_start() {
+  local run="$services_dir/run"
+  mkdir -p "$run/pulse" "$services_dir/home"
+  chmod 700 "$run"
+  XDG_RUNTIME_DIR="$run" HOME="$services_dir/home" PULSE_RUNTIME_PATH="$run/pulse" \
+    pulseaudio --daemonize=yes --system=no -n --exit-idle-time=-1 --disallow-exit \
+    --use-pid-file=yes --log-target=file:"$services_dir/pulse.log" \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$run/pulse/native" \
+    --load="module-null-sink sink_name=cap rate=48000 channels=1" \
+    --load=module-always-sink 2>>"$services_dir/pulse.log" || return 1
+  export PULSE_SERVER="unix:$run/pulse/native"
+  pulse_pid=$(cat "$run/pulse/pid")
+  local i
+  for i in $(seq 50); do
+    pactl info >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "pulseaudio did not answer" >&2
+  return 1
+}
+
+pulse_stop() {
+  [ -n "${pulse_pid:-}" ] || return 0
+  kill "$pulse_pid" 2>/dev/null
+  local i
+  for i in $(seq 50); do kill -0 "$pulse_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pulse_pid" 2>/dev/null
+  pulse_pid=
+}
+
+# Records the null sink's monitor as raw s16le mono 48 kHz into $1, from now on.
+record_start() {
+  parec -d cap.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=10 >"$1" &
+  record_pid=$!
+  services_pids+=("$record_pid")
+}
+
+record_stop() {
+  [ -n "${record_pid:-}" ] || return 0
+  kill "$record_pid" 2>/dev/null
+  wait "$record_pid" 2>/dev/null
+  record_pid=
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+xvfb_start() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$services_dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  services_pids+=("$xvfb_pid")
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "Xvfb did not answer" >&2
+  return 1
+}
+
+# Decodes raw s16le mono 48 kHz audio in $1 and prints the DTMF keys heard, one line.
+decode_dtmf() {
+  sox -t raw -r 48000 -e signed -b 16 -c 1 "$1" -t raw -r 22050 -e signed -b 16 -c 1 - |
+    multimon-ng -q -c -a DTMF -t raw - 2>/dev/null |
+    sed -n 's/^DTMF: //p' | tr -d '\n'
+  echo
+}
+
+services_stop() {
+  record_stop
+  local p
+  for p in "${services_pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${services_pids[@]}"; do wait "$p" 2>/dev/null; done
+  services_pids=()
+  pulse_stop
+  rm -rf "$services_dir"
+}

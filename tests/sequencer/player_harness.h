@@ -1,0 +1,78 @@
+// A freshly started program in simulated time, with every clip start recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sequencer/simulated_session.h"
+
+namespace quimbel::testing {
+
+struct ClipStart {
+  Millis at;
+  std::string clip;
+  bool operator==(const ClipStart&) const = default;
+};
+
+inline void PrintTo(const ClipStart& start, std::ostream* os) {
+  *os << start.clip << "@" << start.at;
+}
+
+class RecordingClipPlayer final : public ClipPlayer {
+ public:
+  void Play(std::string_view clip_name) override {
+    starts.push_back({loop ? loop->Now() : 0, std::string(clip_name)});
+  }
+  const VirtualEventLoop* loop = nullptr;
+  std::vector<ClipStart> starts;
+};
+
+enum class Phase { Idle, Tone, Gap, Overlap, Invalid };
+
+class PlayerHarness {
+ public:
+  PlayerHarness() { sound.loop = &session.Loop(); }
+
+  VirtualEventLoop& loop() { return session.Loop(); }
+  HeadlessWindow& window() { return session.Window(); }
+  SequencePlayer& player() { return session.Player(); }
+  const SequencerState& state() { return session.Player().State(); }
+
+  // User actions, each handled at the given time (or after a blocking wait).
+  void Ok(Millis at) {
+    loop().Post(at, [this] { player().Button17Click(); });
+  }
+  void Button18(Millis at) {
+    loop().Post(at, [this] { player().Button18Click(); });
+  }
+  void Type(Millis at, std::u32string text) {
+    loop().Post(at, [this, text] { window().SetKeyText(text); });
+  }
+  void Append(Millis at, std::u32string keys) {
+    loop().Post(at, [this, keys] { window().SetKeyText(window().KeyText() + keys); });
+  }
+  void Repeat(Millis at, bool ticked) {
+    loop().Post(at, [this, ticked] { window().SetRepeat(ticked); });
+  }
+  void LongTones(Millis at, bool long_tones) {
+    loop().Post(at, [this, long_tones] { window().ChooseToneSet(long_tones); });
+  }
+  void Run(Millis until) { loop().RunUntil(until); }
+
+  std::string CaptionOf(Caption c) { return window().CaptionOf(c); }
+  Phase CurrentPhase() {
+    const bool t1 = window().Timer1().Enabled();
+    const bool t2 = window().Timer2().Enabled();
+    if (!state().Playing) return t1 || t2 ? Phase::Invalid : Phase::Idle;
+    if (t1 && t2) return Phase::Overlap;
+    if (t1) return Phase::Tone;
+    return t2 ? Phase::Gap : Phase::Invalid;
+  }
+
+  RecordingClipPlayer sound;
+  SimulatedSession session{sound};
+};
+
+}  // namespace quimbel::testing

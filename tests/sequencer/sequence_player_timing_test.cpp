@@ -1,0 +1,158 @@
+// When each key starts, to the millisecond, in simulated time. Every scenario begins
+// with a freshly started program, whose timers still hold the form's 75 ms.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "player_harness.h"
+
+namespace quimbel::testing {
+namespace {
+
+struct Scenario {
+  const char* name;
+  std::u32string text;
+  bool long_tones;
+  bool repeat;
+  std::function<void(PlayerHarness&)> actions;  // " OK " and whatever the user does
+  Millis run_until;
+  std::vector<ClipStart> starts;
+  bool playing_at_end;
+};
+
+void OkAtZero(PlayerHarness& h) { h.Ok(0); }
+
+const Scenario kScenarios[] = {
+    {"FirstKeyAfterStartupAndSteps100", U"12", true, false, OkAtZero, 3000,
+     {{150, "s1"}, {350, "s2"}}, false},
+    {"FirstKeyAfterStartupAndSteps50", U"12", false, false, OkAtZero, 3000,
+     {{150, "ks1"}, {250, "ks2"}}, false},
+    {"Repeat100Is600FromLastToFirst", U"12", true, true, OkAtZero, 2000,
+     {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}, {1750, "s1"}, {1950, "s2"}}, true},
+    {"Repeat50Is550FromLastToFirst", U"12", false, true, OkAtZero, 1600,
+     {{150, "ks1"}, {250, "ks2"}, {800, "ks1"}, {900, "ks2"}, {1450, "ks1"}, {1550, "ks2"}}, true},
+    {"OneKeyRepeat100", U"5", true, true, OkAtZero, 2000,
+     {{150, "s5"}, {750, "s5"}, {1350, "s5"}, {1950, "s5"}}, true},
+    {"OneKeyRepeat50", U"#", false, true, OkAtZero, 1900,
+     {{150, "ksf"}, {700, "ksf"}, {1250, "ksf"}, {1800, "ksf"}}, true},
+    {"FiftyAfterAHundredPassStartsTwoHundredAfterOk", U"12", true, false,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.LongTones(1000, false);
+       h.Ok(1000);
+     },
+     3000, {{150, "s1"}, {350, "s2"}, {1200, "ks1"}, {1300, "ks2"}}, false},
+    {"FiftyChosenDuringAHundredPass", U"1234", true, false,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.LongTones(400, false);
+     },
+     3000, {{150, "s1"}, {350, "s2"}, {550, "ks3"}, {650, "ks4"}}, false},
+    {"UntickingRepeatWhileLastKeySoundsIsTooLate", U"12", true, true,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Repeat(400, false);
+     },
+     3000, {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}}, false},
+    {"StopDuringRepeatWaitStopsBeforeNextKey", U"12", true, true,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Button18(600);
+     },
+     3000, {{150, "s1"}, {350, "s2"}}, false},
+    {"KeysAppendedDuringPlaybackArePlayed", U"12", true, false,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Append(200, U"3");
+     },
+     3000, {{150, "s1"}, {350, "s2"}, {550, "s3"}}, false},
+    {"LowerCaseTypedDuringPlaybackIsASilentFullStep", U"12", true, false,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Append(200, U"a3");
+     },
+     3000, {{150, "s1"}, {350, "s2"}, {750, "s3"}}, false},
+    {"NonKeysAreSilentStepsAt50", U"1 é$2", false, false, OkAtZero, 3000,
+     {{150, "ks1"}, {550, "ks2"}}, false},
+    {"ShortenedBelowPositionEndsThePass", U"1234", true, false,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Type(400, U"12");
+     },
+     3000, {{150, "s1"}, {350, "s2"}}, false},
+    {"ShortenedBelowPositionWithRepeatPausesAndRestarts", U"1234", true, true,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Type(400, U"12");
+     },
+     1500, {{150, "s1"}, {350, "s2"}, {1250, "s1"}, {1450, "s2"}}, true},
+    {"ClearedByHandWithRepeatCyclesSilently", U"12", true, true,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Type(200, U"");
+     },
+     5000, {{150, "s1"}}, true},
+    {"EmptyWithRepeatCyclesSilentlyThenPlaysAddedKeys", U"", true, true,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Append(1000, U"7");
+     },
+     2100, {{1450, "s7"}, {2050, "s7"}}, true},
+    {"OkAgainRestartsFromFirstKey", U"123", true, false,
+     [](PlayerHarness& h) {
+       h.Ok(0);
+       h.Ok(500);
+     },
+     // " OK " in the gap phase: Timer1 already runs when key 1 starts at 550, so key 2
+     // follows 150 ms after it.
+     3000, {{150, "s1"}, {350, "s2"}, {550, "s1"}, {700, "s2"}, {900, "s3"}}, false},
+    {"LowerCaseKeysAreUpperCasedByOk", U"abcd", false, false, OkAtZero, 3000,
+     {{150, "ksa"}, {250, "ksb"}, {350, "ksc"}, {450, "ksd"}}, false},
+};
+
+class Timing : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Timing, KeysStartWhenThePlayerSaysTheyDo) {
+  const Scenario& s = GetParam();
+  PlayerHarness h;
+  h.window().SetKeyText(s.text);
+  h.window().ChooseToneSet(s.long_tones);
+  h.window().SetRepeat(s.repeat);
+  s.actions(h);
+  h.Run(s.run_until);
+  EXPECT_EQ(h.sound.starts, s.starts);
+  EXPECT_EQ(h.state().Playing, s.playing_at_end);
+  EXPECT_EQ(h.CurrentPhase() == Phase::Idle, !s.playing_at_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, Timing, ::testing::ValuesIn(kScenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Timing, EmptyKeyStringShowsStopThenResetTwoIntervalsLater) {
+  PlayerHarness h;
+  h.Ok(0);
+  h.Run(149);
+  EXPECT_EQ(h.CaptionOf(Caption::Button18), "Stop");
+  h.Run(150);
+  EXPECT_EQ(h.CaptionOf(Caption::Button18), "Reset");
+  EXPECT_EQ(h.CurrentPhase(), Phase::Idle);
+  EXPECT_TRUE(h.sound.starts.empty());
+}
+
+TEST(Timing, StepsStayOnTheNominalGridOverAnHourOfRepeat) {
+  PlayerHarness h;
+  h.window().SetKeyText(U"1234567890*#ABCD");
+  h.window().SetRepeat(true);
+  h.Ok(0);
+  h.Run(3'600'000);
+  // A pass of 16 keys: 15 steps of 200 ms, then 600 ms from the last key to the first.
+  const Millis pass = 15 * 200 + 600;
+  ASSERT_GT(h.sound.starts.size(), 1000u);
+  for (std::size_t i = 0; i < h.sound.starts.size(); ++i) {
+    const Millis expected = 150 + static_cast<Millis>(i / 16) * pass + static_cast<Millis>(i % 16) * 200;
+    ASSERT_EQ(h.sound.starts[i].at, expected) << "start " << i;
+  }
+}
+
+}  // namespace
+}  // namespace quimbel::testing

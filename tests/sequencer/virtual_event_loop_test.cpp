@@ -1,0 +1,109 @@
+#include "sequencer/virtual_event_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quimbel {
+namespace {
+
+class LoopTest : public ::testing::Test {
+ protected:
+  VirtualEventLoop loop;
+  std::vector<std::string> log;
+  VirtualTimer timer{loop, 100, [this] { log.push_back("tick@" + std::to_string(loop.Now())); }};
+
+  void At(Millis t, std::function<void()> f) { loop.Post(t, std::move(f)); }
+};
+
+TEST_F(LoopTest, EnabledTimerTicksEveryIntervalFromItsStart) {
+  At(30, [this] { timer.SetEnabled(true); });
+  loop.RunUntil(400);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@130", "tick@230", "tick@330"}));
+}
+
+TEST_F(LoopTest, EnablingAnEnabledTimerChangesNothing) {
+  At(0, [this] { timer.SetEnabled(true); });
+  At(60, [this] { timer.SetEnabled(true); });
+  loop.RunUntil(150);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@100"}));
+}
+
+TEST_F(LoopTest, ReEnablingAfterDisableStartsAFullInterval) {
+  At(0, [this] { timer.SetEnabled(true); });
+  At(60, [this] { timer.SetEnabled(false); });
+  At(70, [this] { timer.SetEnabled(true); });
+  loop.RunUntil(200);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@170"}));
+}
+
+TEST_F(LoopTest, NewIntervalOnEnabledTimerRestartsThePeriod) {
+  At(0, [this] { timer.SetEnabled(true); });
+  At(60, [this] { timer.SetInterval(50); });
+  loop.RunUntil(200);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@110", "tick@160"}));
+}
+
+TEST_F(LoopTest, SameIntervalChangesNothing) {
+  At(0, [this] { timer.SetEnabled(true); });
+  At(60, [this] { timer.SetInterval(100); });
+  loop.RunUntil(150);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@100"}));
+}
+
+TEST_F(LoopTest, IntervalOnDisabledTimerIsOnlyStored) {
+  At(0, [this] { timer.SetInterval(40); });
+  At(500, [this] { timer.SetEnabled(true); });
+  loop.RunUntil(600);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@540", "tick@580"}));
+  EXPECT_EQ(timer.Interval(), 40);
+}
+
+TEST_F(LoopTest, DisabledTimerNeverTicks) {
+  At(0, [this] { timer.SetEnabled(true); });
+  At(99, [this] { timer.SetEnabled(false); });
+  loop.RunUntil(1000);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(LoopTest, TicksMissedDuringABlockingWaitAreDeliveredOnceAfterIt) {
+  At(0, [this] { timer.SetEnabled(true); });
+  At(50, [this] {
+    log.push_back("wait@" + std::to_string(loop.Now()));
+    loop.BlockingWait(500);
+  });
+  loop.RunUntil(700);
+  // Due at 100 to 500: one tick when the wait ends at 550, then back on the grid.
+  EXPECT_EQ(log, (std::vector<std::string>{"wait@50", "tick@550", "tick@600", "tick@700"}));
+}
+
+TEST_F(LoopTest, EventsHeldUpByAWaitRunAfterItInTheirOrder) {
+  At(0, [this] { loop.BlockingWait(500); });
+  At(300, [this] { log.push_back("b@" + std::to_string(loop.Now())); });
+  At(100, [this] { log.push_back("a@" + std::to_string(loop.Now())); });
+  At(300, [this] { log.push_back("c@" + std::to_string(loop.Now())); });
+  At(600, [this] { log.push_back("d@" + std::to_string(loop.Now())); });
+  loop.RunUntil(1000);
+  EXPECT_EQ(log, (std::vector<std::string>{"a@500", "b@500", "c@500", "d@600"}));
+  EXPECT_EQ(loop.Now(), 1000);
+}
+
+TEST_F(LoopTest, TickAndEventDueTogetherRunInTheOrderScheduled) {
+  At(0, [this] { timer.SetEnabled(true); });
+  At(100, [this] { log.push_back("event@" + std::to_string(loop.Now())); });
+  loop.RunUntil(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"event@100", "tick@100"}));
+}
+
+TEST_F(LoopTest, NothingDueLaterThanTheEndRuns) {
+  At(0, [this] { timer.SetEnabled(true); });
+  loop.RunUntil(99);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(loop.Now(), 99);
+  loop.RunUntil(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@100"}));
+}
+
+}  // namespace
+}  // namespace quimbel
