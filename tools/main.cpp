@@ -1,0 +1,12 @@
+// quimbel-render: exports the tone clips, or renders a key string as the player
+// would sound it, to WAV files.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "tools/render_commands.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return quimbel::RunCommand(quimbel::ParseArguments(args), std::cout, std::cerr);
+}

@@ -1,0 +1,173 @@
+#include "tools/render_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tools/quoted.h"
+
+namespace quimbel {
+
+namespace {
+
+// What the command line says before it is checked against the command.
+struct RawArguments {
+  std::vector<std::string_view> positionals;
+  std::optional<std::string_view> tone;
+  std::optional<std::string_view> passes;
+  std::optional<std::string_view> output;
+  bool force = false;
+  bool help = false;
+  std::optional<std::string> error;  // the first one found
+};
+
+enum class OptionKind { Flag, Value, Unknown };
+
+OptionKind KindOf(std::string_view name) {
+  if (name == "--help" || name == "-h" || name == "--force") return OptionKind::Flag;
+  if (name == "--tone" || name == "--passes" || name == "--output" || name == "-o") {
+    return OptionKind::Value;
+  }
+  return OptionKind::Unknown;
+}
+
+void Fail(RawArguments& raw, std::string message) {
+  if (!raw.error) raw.error = std::move(message);
+}
+
+void Store(RawArguments& raw, std::string_view name, std::string_view value) {
+  std::optional<std::string_view>& slot = name == "--tone"     ? raw.tone
+                                          : name == "--passes" ? raw.passes
+                                                               : raw.output;
+  if (slot) return Fail(raw, "option " + Quoted(name) + " is given twice");
+  slot = value;
+}
+
+RawArguments Scan(std::span<const std::string_view> args) {
+  RawArguments raw;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      raw.positionals.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+    const std::string_view name = arg.substr(0, equals);
+    switch (KindOf(name)) {
+      case OptionKind::Unknown:
+        Fail(raw, "unknown option " + Quoted(name));
+        break;
+      case OptionKind::Flag:
+        if (equals != std::string_view::npos) {
+          Fail(raw, "option " + Quoted(name) + " takes no value");
+        } else if (name == "--force") {
+          raw.force = true;
+        } else {
+          raw.help = true;
+        }
+        break;
+      case OptionKind::Value:
+        if (equals != std::string_view::npos) {
+          Store(raw, name, arg.substr(equals + 1));
+        } else if (i + 1 < args.size()) {
+          Store(raw, name, args[++i]);
+        } else {
+          Fail(raw, "option " + Quoted(name) + " needs a value");
+        }
+        break;
+    }
+  }
+  return raw;
+}
+
+std::optional<int> ParsePasses(std::string_view text) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxPasses) {
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
+}
+
+ParsedArguments ToClips(const RawArguments& raw) {
+  if (raw.tone || raw.passes || raw.output) {
+    return ArgumentError{"clips takes only a folder and --force"};
+  }
+  if (raw.positionals.size() < 2) return ArgumentError{"clips needs a folder: clips DIR"};
+  if (raw.positionals.size() > 2) {
+    return ArgumentError{"unexpected argument " + Quoted(raw.positionals[2])};
+  }
+  if (raw.positionals[1].empty()) return ArgumentError{"the folder name is empty"};
+  return ClipsRequest{std::string(raw.positionals[1]), raw.force};
+}
+
+ParsedArguments ToSequence(const RawArguments& raw) {
+  if (raw.positionals.size() < 2) return ArgumentError{"sequence needs a key string"};
+  if (raw.positionals.size() > 2) {
+    return ArgumentError{"unexpected argument " + Quoted(raw.positionals[2])};
+  }
+  SequenceRequest request;
+  request.force = raw.force;
+
+  const auto keys = DecodeUtf8(raw.positionals[1]);
+  if (const auto* bad = std::get_if<Utf8Error>(&keys)) {
+    return ArgumentError{"the key string is not valid UTF-8 (at byte offset " +
+                         std::to_string(bad->offset) + ")"};
+  }
+  request.keys = std::get<std::u32string>(keys);
+
+  if (!raw.tone) return ArgumentError{"sequence needs --tone 100 or --tone 50"};
+  if (*raw.tone == "100") {
+    request.tone = ToneSet::Long;
+  } else if (*raw.tone == "50") {
+    request.tone = ToneSet::Short;
+  } else {
+    return ArgumentError{"--tone must be 100 or 50, not " + Quoted(*raw.tone)};
+  }
+
+  if (raw.passes) {
+    const std::optional<int> passes = ParsePasses(*raw.passes);
+    if (!passes) {
+      return ArgumentError{"--passes must be a whole number from 1 to " +
+                           std::to_string(kMaxPasses) + ", not " + Quoted(*raw.passes)};
+    }
+    request.passes = *passes;
+  }
+  const std::int64_t steps =
+      std::int64_t{request.passes} * std::max<std::int64_t>(1, std::ssize(request.keys));
+  if (steps > kMaxSteps) {
+    return ArgumentError{"the key string and --passes give " + std::to_string(steps) +
+                         " steps, more than " + std::to_string(kMaxSteps)};
+  }
+
+  if (!raw.output) return ArgumentError{"sequence needs an output file: -o FILE"};
+  if (raw.output->empty()) return ArgumentError{"the output file name is empty"};
+  request.output = std::string(*raw.output);
+  return request;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(std::span<const std::string_view> args) {
+  const RawArguments raw = Scan(args);
+  if (raw.help) return HelpRequest{};
+  if (raw.error) return ArgumentError{*raw.error};
+  if (raw.positionals.empty()) return ArgumentError{"missing command (try --help)"};
+  const std::string_view command = raw.positionals[0];
+  if (command == "clips") return ToClips(raw);
+  if (command == "sequence") return ToSequence(raw);
+  return ArgumentError{"unknown command " + Quoted(command) + " (expected clips or sequence)"};
+}
+
+}  // namespace quimbel
