@@ -1,0 +1,11 @@
+#include "ui/application_title.h"
+
+namespace quimbel {
+
+QString ApplicationTitle(const QString& program_path) {
+  QString name = program_path.mid(program_path.lastIndexOf(u'/') + 1);
+  name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+  return name.left(1) + name.mid(1).toLower();
+}
+
+}  // namespace quimbel

@@ -1,0 +1,49 @@
+// The sequence player's view of the main window's widgets. The key string is kept as
+// code points beside the edit box, refreshed on every change, so that a step reads
+// one character in constant time however long the text is.
+#pragma once
+
+#include <string>
+
+#include "sequencer/window_port.h"
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+
+namespace quimbel {
+
+class WidgetWindowPort final : public WindowPort {
+ public:
+  struct Widgets {
+    QLineEdit* edit1;
+    QLabel* label1;
+    QLabel* label3;
+    QAbstractButton* button18;
+    QAbstractButton* check_box2;
+    QAbstractButton* radio_button1;
+    QAbstractButton* radio_button2;
+  };
+
+  // Connects to the edit box's change signal: create the port before anything else
+  // that handles that signal, so the others find the new text here already.
+  WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer& timer2);
+
+  std::u32string KeyText() const override { return key_text_; }
+  std::int32_t KeyTextLength() const override;
+  char32_t KeyAt(std::int32_t position) const override { return key_text_[position - 1]; }
+  void SetKeyText(std::u32string_view text) override;
+  void SetCaption(Caption control, std::string_view text) override;
+  bool IsChecked(Choice control) const override;
+  Timer& Timer1() override { return timer1_; }
+  Timer& Timer2() override { return timer2_; }
+  void BlockingWait(int milliseconds) override;
+
+ private:
+  Widgets widgets_;
+  Timer& timer1_;
+  Timer& timer2_;
+  std::u32string key_text_;
+};
+
+}  // namespace quimbel
