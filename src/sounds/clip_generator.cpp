@@ -3,8 +3,8 @@
 #include "sounds/clip_generator.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 
 // Single-precision steps must round to single precision (x87 would keep them wider).
 #if FLT_EVAL_METHOD != 0
@@ -69,8 +69,8 @@ std::vector<std::uint8_t> GenerateClip(int low_hz, int high_hz, ToneSet set) {
     std::int32_t sample = 0;
     const int j = k - kSilenceSamples;
     if (j >= 0 && j < n) {
-      const double level = std::min({1.0, static_cast<double>(j + 1) / r,
-                                     static_cast<double>(n - j) / r});
+      const double level =
+          std::min({1.0, static_cast<double>(j + 1) / r, static_cast<double>(n - j) / r});
       const double time = static_cast<double>(t);
       const float u = static_cast<float>(std::sin(2.0 * pi * low_hz * time) +
                                          std::sin(2.0 * pi * high_hz * time));

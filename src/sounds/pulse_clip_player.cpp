@@ -1,0 +1,19 @@
+#include "sounds/pulse_clip_player.h"
+
+#include "sounds/clip_generator.h"
+#include "sounds/clip_set.h"
+#include "sounds/pulse_service.h"
+
+namespace quimbel {
+
+PulseClipPlayer::PulseClipPlayer() : service_(std::make_unique<Service>()) {}
+
+PulseClipPlayer::~PulseClipPlayer() = default;
+
+void PulseClipPlayer::Play(std::string_view clip_name) {
+  const std::span<const std::uint8_t> image = FindClip(clip_name);
+  if (image.empty()) return;
+  service_->Start(image.subspan(kWavHeaderBytes));
+}
+
+}  // namespace quimbel

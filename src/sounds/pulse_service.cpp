@@ -1,0 +1,225 @@
+#include "sounds/pulse_service.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "sounds/clip_generator.h"
+#include "sounds/clip_set.h"
+
+namespace quimbel {
+
+namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::microseconds;
+using namespace std::chrono_literals;
+
+constexpr int kBytesPerSample = 2;
+// Call to first sample heard; must cover the server's buffering ahead of the speaker.
+constexpr microseconds kStartDelay = 15ms;
+constexpr microseconds kBufferTarget = 10ms;
+// How far the server's timing may stray before the start mapping follows it.
+constexpr microseconds kClockTolerance = 4ms;
+// The server's interpolated timing is unreliable for a while after a stream starts.
+constexpr auto kTimingSettles = 1s;
+constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
+// Never rewrite more than the server can still hold unplayed.
+constexpr std::int64_t kMaxRewrite = kClipSampleRate / 10;
+constexpr auto kReconnectDelay = 3s;
+
+microseconds SinceEpoch(std::chrono::steady_clock::time_point at) {
+  return duration_cast<microseconds>(at.time_since_epoch());
+}
+
+std::uint32_t BytesFor(microseconds span) {
+  return static_cast<std::uint32_t>(span.count() * kClipSampleRate / 1'000'000 * kBytesPerSample);
+}
+
+}  // namespace
+
+PulseClipPlayer::Service::Service() : clock_(kClipSampleRate, kClockTolerance) {
+  AllClips();  // built here, not on the first start
+  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  mainloop_ = pa_threaded_mainloop_new();
+  if (mainloop_ == nullptr || wake_fd_ < 0) return;
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop_);
+  wake_event_ = api->io_new(api, wake_fd_, PA_IO_EVENT_INPUT, &Service::OnWake, this);
+  if (pa_threaded_mainloop_start(mainloop_) < 0) {
+    api->io_free(wake_event_);
+    pa_threaded_mainloop_free(mainloop_);
+    mainloop_ = nullptr;
+    return;
+  }
+  Wake();  // the first connection
+}
+
+PulseClipPlayer::Service::~Service() {
+  if (mainloop_ != nullptr) {
+    pa_threaded_mainloop_lock(mainloop_);
+    Disconnect();
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop_);
+    api->io_free(wake_event_);
+    pa_threaded_mainloop_unlock(mainloop_);
+    pa_threaded_mainloop_stop(mainloop_);
+    pa_threaded_mainloop_free(mainloop_);
+  }
+  if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples) {
+  slot_.Put(samples, Clock::now());
+  Wake();
+}
+
+void PulseClipPlayer::Service::Wake() {
+  if (wake_fd_ < 0) return;
+  const std::uint64_t one = 1;
+  const ssize_t done = write(wake_fd_, &one, sizeof one);
+  static_cast<void>(done);  // a full counter already means "wake up"
+}
+
+void PulseClipPlayer::Service::OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t,
+                                      void* self) {
+  std::uint64_t count = 0;
+  const ssize_t done = read(fd, &count, sizeof count);
+  static_cast<void>(done);
+  static_cast<Service*>(self)->HandleWake();
+}
+
+void PulseClipPlayer::Service::HandleWake() {
+  if (context_ != nullptr && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) Disconnect();
+  if (stream_ != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) Disconnect();
+  if (context_ == nullptr) {
+    if (!last_connect_ || Clock::now() - *last_connect_ >= kReconnectDelay) Connect();
+    return;
+  }
+  if (StreamReady()) PlayNewest();
+}
+
+void PulseClipPlayer::Service::Connect() {
+  last_connect_ = Clock::now();
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop_);
+  context_ = pa_context_new(api, "Quimbel");
+  if (context_ == nullptr) return;
+  pa_context_set_state_callback(context_, &Service::OnContextState, this);
+  // No autospawn: a missing server means silence, not a new daemon.
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Disconnect();
+}
+
+void PulseClipPlayer::Service::Disconnect() {
+  if (stream_ != nullptr) {
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+  }
+  if (context_ != nullptr) {
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+  }
+}
+
+void PulseClipPlayer::Service::OnContextState(pa_context* context, void* self) {
+  if (pa_context_get_state(context) == PA_CONTEXT_READY) static_cast<Service*>(self)->OpenStream();
+}
+
+void PulseClipPlayer::Service::OpenStream() {
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, kClipSampleRate, 1};
+  stream_ = pa_stream_new(context_, "Tones", &spec, nullptr);
+  if (stream_ == nullptr) return;
+  pa_stream_set_state_callback(stream_, &Service::OnStreamState, this);
+  pa_stream_set_write_callback(stream_, &Service::OnWritable, this);
+  // prebuf 0: the stream starts and stops only by corking and never stalls on an
+  // underrun, so its positions keep pace with the clock.
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.tlength = BytesFor(kBufferTarget);
+  attr.prebuf = 0;
+  attr.minreq = static_cast<std::uint32_t>(-1);
+  attr.fragsize = static_cast<std::uint32_t>(-1);
+  const auto flags =
+      static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
+                                     PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+  corked_ = true;
+  written_ = 0;
+  timeline_ = {};
+  if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+  }
+}
+
+bool PulseClipPlayer::Service::StreamReady() const {
+  return stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY;
+}
+
+void PulseClipPlayer::Service::OnStreamState(pa_stream* stream, void* self) {
+  // A start that came while connecting is placed as if the stream had been there.
+  if (pa_stream_get_state(stream) == PA_STREAM_READY) static_cast<Service*>(self)->PlayNewest();
+}
+
+void PulseClipPlayer::Service::PlayNewest() {
+  const std::optional<ClipSlot::Start> start = slot_.NewerThan(seen_serial_);
+  if (!start) return;
+  seen_serial_ = start->serial;
+  const Clock::time_point now = Clock::now();
+  if (corked_) {
+    AnchorAtUncork(now);
+    pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
+    if (op != nullptr) pa_operation_unref(op);
+    corked_ = false;
+    uncorked_at_ = now;
+  } else if (pa_usec_t heard = 0;
+             now - uncorked_at_ >= kTimingSettles && pa_stream_get_time(stream_, &heard) == 0) {
+    clock_.Correct(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
+  }
+  const std::int64_t first = clock_.PositionAt(SinceEpoch(start->at) + kStartDelay);
+  if (first > written_) WriteUpTo(first);
+  timeline_.Place(start->samples, first);
+  RewriteFrom(std::max(first, written_ - kMaxRewrite));
+}
+
+void PulseClipPlayer::Service::AnchorAtUncork(Clock::time_point now) {
+  // Corked, everything written so far is queued: the write position is heard after
+  // the stream's whole latency.
+  pa_usec_t latency = 0;
+  int negative = 0;
+  microseconds ahead = kBufferTarget;
+  if (pa_stream_get_latency(stream_, &latency, &negative) == 0 && negative == 0) {
+    ahead = microseconds(latency);
+  }
+  clock_.Anchor(written_, SinceEpoch(now) + ahead);
+}
+
+void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* self) {
+  auto* service = static_cast<Service*>(self);
+  service->WriteUpTo(service->written_ + static_cast<std::int64_t>(bytes) / kBytesPerSample);
+  if (!service->corked_ && service->written_ >= service->timeline_.End() + kSilenceBeforeCork) {
+    pa_operation* op = pa_stream_cork(service->stream_, 1, nullptr, nullptr);
+    if (op != nullptr) pa_operation_unref(op);
+    service->corked_ = true;
+  }
+}
+
+void PulseClipPlayer::Service::WriteUpTo(std::int64_t position) {
+  if (position <= written_) return;
+  buffer_.resize(static_cast<std::size_t>((position - written_) * kBytesPerSample));
+  timeline_.Render(written_, buffer_);
+  pa_stream_write(stream_, buffer_.data(), buffer_.size(), nullptr, 0, PA_SEEK_RELATIVE);
+  written_ = position;
+}
+
+void PulseClipPlayer::Service::RewriteFrom(std::int64_t position) {
+  if (position >= written_) return;
+  buffer_.resize(static_cast<std::size_t>((written_ - position) * kBytesPerSample));
+  timeline_.Render(position, buffer_);
+  pa_stream_write(stream_, buffer_.data(), buffer_.size(), nullptr,
+                  -static_cast<std::int64_t>(buffer_.size()), PA_SEEK_RELATIVE);
+}
+
+}  // namespace quimbel

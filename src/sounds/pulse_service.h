@@ -1,0 +1,70 @@
+// The PulseAudio side of PulseClipPlayer. Start is called on the GUI thread and only
+// fills the shared slot and wakes the client thread; everything else runs on that
+// thread: connecting (and, after a failure, reconnecting no more often than every few
+// seconds), placing each clip in the stream at a fixed delay after its start call, and
+// corking the stream when it has been silent for a while.
+#pragma once
+
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sounds/clip_slot.h"
+#include "sounds/clip_timeline.h"
+#include "sounds/pulse_clip_player.h"
+#include "sounds/stream_clock.h"
+
+namespace quimbel {
+
+class PulseClipPlayer::Service {
+ public:
+  Service();
+  ~Service();
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+
+  // Plays these S16LE samples at the clip rate from now on, cutting off the clip before.
+  void Start(std::span<const std::uint8_t> samples);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  static void OnWake(pa_mainloop_api* api, pa_io_event* event, int fd, pa_io_event_flags_t flags,
+                     void* self);
+  static void OnContextState(pa_context* context, void* self);
+  static void OnStreamState(pa_stream* stream, void* self);
+  static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
+
+  void Wake();
+  void HandleWake();
+  void Connect();
+  void Disconnect();
+  void OpenStream();
+  bool StreamReady() const;
+  void PlayNewest();
+  void AnchorAtUncork(Clock::time_point now);
+  void WriteUpTo(std::int64_t position);
+  void RewriteFrom(std::int64_t position);
+
+  ClipSlot slot_;  // shared with the GUI thread
+  int wake_fd_ = -1;
+
+  pa_threaded_mainloop* mainloop_ = nullptr;
+  pa_io_event* wake_event_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  std::optional<Clock::time_point> last_connect_;
+  std::uint64_t seen_serial_ = 0;
+  bool corked_ = true;
+  Clock::time_point uncorked_at_;
+  std::int64_t written_ = 0;  // stream position after the last sample written
+  ClipTimeline timeline_;
+  StreamClock clock_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace quimbel

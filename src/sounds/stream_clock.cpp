@@ -1,0 +1,33 @@
+#include "sounds/stream_clock.h"
+
+#include <cstdlib>
+
+namespace quimbel {
+
+namespace {
+
+// Floor of a / b for b > 0.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+}  // namespace
+
+void StreamClock::Anchor(std::int64_t position, Micros at) {
+  position_ = position;
+  at_ = at;
+}
+
+std::int64_t StreamClock::PositionAt(Micros at) const {
+  return position_ + FloorDiv((at - at_).count() * rate_, 1'000'000);
+}
+
+bool StreamClock::Correct(std::int64_t position, Micros at) {
+  const std::int64_t off = position - PositionAt(at);
+  if (std::llabs(off) * 1'000'000 <= tolerance_.count() * rate_) return false;
+  Anchor(position, at);
+  return true;
+}
+
+}  // namespace quimbel

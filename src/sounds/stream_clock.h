@@ -1,0 +1,34 @@
+// Maps monotonic instants to the playback stream's sample positions. The mapping is
+// anchored once per run of sound, so starts are spaced in the stream exactly as the
+// calls were spaced; it moves only when the server's own timing strays from it by
+// more than a tolerance (clock drift, a stall).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace quimbel {
+
+class StreamClock {
+ public:
+  using Micros = std::chrono::microseconds;  // since the steady clock's epoch
+
+  StreamClock(int rate, Micros tolerance) : rate_(rate), tolerance_(tolerance) {}
+
+  // Stream position `position` is heard at `at`.
+  void Anchor(std::int64_t position, Micros at);
+
+  std::int64_t PositionAt(Micros at) const;
+
+  // The server reports `position` heard at `at`: re-anchors if that is further from
+  // the mapping than the tolerance. Returns whether it did.
+  bool Correct(std::int64_t position, Micros at);
+
+ private:
+  int rate_;
+  Micros tolerance_;
+  std::int64_t position_ = 0;
+  Micros at_{0};
+};
+
+}  // namespace quimbel
