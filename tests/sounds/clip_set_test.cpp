@@ -1,3 +1,5 @@
+#include "sounds/clip_set.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "sounds/clip_generator.h"
-#include "sounds/clip_set.h"
 
 namespace quimbel {
 namespace {
