@@ -1,0 +1,69 @@
+// What the sequence player does inside one handler, seen from outside: a WindowPort in
+// front of the headless window that records key reads and blocking waits, and a clip
+// player that records clip starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sequencer/clip_player.h"
+#include "sequencer/headless_window.h"
+#include "sequencer/window_port.h"
+
+namespace quimbel::testing {
+
+struct KeyRead {
+  std::int32_t position;
+  std::int32_t length;  // of the key string at that moment
+};
+
+struct Observations {
+  std::vector<KeyRead> key_reads;
+  std::vector<int> waits;
+  std::vector<std::string> clips;
+
+  void Clear() {
+    key_reads.clear();
+    waits.clear();
+    clips.clear();
+  }
+};
+
+class ProbeWindow final : public WindowPort {
+ public:
+  ProbeWindow(HeadlessWindow& window, Observations& seen) : window_(window), seen_(seen) {}
+
+  std::u32string KeyText() const override { return window_.KeyText(); }
+  std::int32_t KeyTextLength() const override { return window_.KeyTextLength(); }
+  char32_t KeyAt(std::int32_t position) const override {
+    seen_.key_reads.push_back({position, window_.KeyTextLength()});
+    return window_.KeyAt(position);
+  }
+  void SetKeyText(std::u32string_view text) override { window_.SetKeyText(text); }
+  void SetCaption(Caption control, std::string_view text) override {
+    window_.SetCaption(control, text);
+  }
+  bool IsChecked(Choice control) const override { return window_.IsChecked(control); }
+  Timer& Timer1() override { return window_.Timer1(); }
+  Timer& Timer2() override { return window_.Timer2(); }
+  void BlockingWait(int milliseconds) override {
+    seen_.waits.push_back(milliseconds);
+    window_.BlockingWait(milliseconds);
+  }
+
+ private:
+  HeadlessWindow& window_;
+  Observations& seen_;
+};
+
+class ProbeSound final : public ClipPlayer {
+ public:
+  explicit ProbeSound(Observations& seen) : seen_(seen) {}
+  void Play(std::string_view clip_name) override { seen_.clips.emplace_back(clip_name); }
+
+ private:
+  Observations& seen_;
+};
+
+}  // namespace quimbel::testing
