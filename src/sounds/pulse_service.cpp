@@ -17,11 +17,16 @@ using std::chrono::microseconds;
 using namespace std::chrono_literals;
 
 constexpr int kBytesPerSample = 2;
-// Call to first sample heard; must cover the server's buffering ahead of the speaker.
-constexpr microseconds kStartDelay = 15ms;
-constexpr microseconds kBufferTarget = 10ms;
-// How far the server's timing may stray before the start mapping follows it.
+// Call to first sample taken by the sink. A late client thread only eats into the
+// clip's leading silence, never into its tone.
+constexpr microseconds kStartDelay = 10ms;
+// Generous, since a clip is placed by rewriting what is buffered: a long buffer rides
+// out a late client thread without delaying the starts.
+constexpr microseconds kBufferTarget = 60ms;
+// How far the server's timing may stray before the start mapping follows it, and how
+// far it follows at one start, so that no interval between starts moves by more.
 constexpr microseconds kClockTolerance = 4ms;
+constexpr microseconds kClockStep = 500us;
 // The server's interpolated timing is unreliable for a while after a stream starts.
 constexpr auto kTimingSettles = 1s;
 constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
@@ -39,7 +44,7 @@ std::uint32_t BytesFor(microseconds span) {
 
 }  // namespace
 
-PulseClipPlayer::Service::Service() : clock_(kClipSampleRate, kClockTolerance) {
+PulseClipPlayer::Service::Service() : clock_(kClipSampleRate, kClockTolerance, kClockStep) {
   AllClips();  // built here, not on the first start
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   mainloop_ = pa_threaded_mainloop_new();
@@ -185,15 +190,12 @@ void PulseClipPlayer::Service::PlayNewest() {
 }
 
 void PulseClipPlayer::Service::AnchorAtUncork(Clock::time_point now) {
-  // Corked, everything written so far is queued: the write position is heard after
-  // the stream's whole latency.
-  pa_usec_t latency = 0;
-  int negative = 0;
-  microseconds ahead = kBufferTarget;
-  if (pa_stream_get_latency(stream_, &latency, &negative) == 0 && negative == 0) {
-    ahead = microseconds(latency);
-  }
-  clock_.Anchor(written_, SinceEpoch(now) + ahead);
+  // Corked, the server's read position stands still and is the next thing the sink
+  // takes. (The interpolated stream time is not to be trusted before the stream has
+  // run for a while.)
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+  const bool known = timing != nullptr && timing->read_index_corrupt == 0;
+  clock_.Anchor(known ? timing->read_index / kBytesPerSample : written_, SinceEpoch(now));
 }
 
 void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* self) {

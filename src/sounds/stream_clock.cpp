@@ -26,7 +26,8 @@ std::int64_t StreamClock::PositionAt(Micros at) const {
 bool StreamClock::Correct(std::int64_t position, Micros at) {
   const std::int64_t off = position - PositionAt(at);
   if (std::llabs(off) * 1'000'000 <= tolerance_.count() * rate_) return false;
-  Anchor(position, at);
+  // Moving the instant of the anchor, not its position, keeps sub-sample steps.
+  at_ += off > 0 ? -step_ : step_;
   return true;
 }
 

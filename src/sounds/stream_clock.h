@@ -1,7 +1,7 @@
 // Maps monotonic instants to the playback stream's sample positions. The mapping is
 // anchored once per run of sound, so starts are spaced in the stream exactly as the
-// calls were spaced; it moves only when the server's own timing strays from it by
-// more than a tolerance (clock drift, a stall).
+// calls were spaced; when the server's own timing strays from it by more than a
+// tolerance (clock drift, a stall) it follows in small steps.
 #pragma once
 
 #include <chrono>
@@ -13,20 +13,22 @@ class StreamClock {
  public:
   using Micros = std::chrono::microseconds;  // since the steady clock's epoch
 
-  StreamClock(int rate, Micros tolerance) : rate_(rate), tolerance_(tolerance) {}
+  StreamClock(int rate, Micros tolerance, Micros step)
+      : rate_(rate), tolerance_(tolerance), step_(step) {}
 
   // Stream position `position` is heard at `at`.
   void Anchor(std::int64_t position, Micros at);
 
   std::int64_t PositionAt(Micros at) const;
 
-  // The server reports `position` heard at `at`: re-anchors if that is further from
-  // the mapping than the tolerance. Returns whether it did.
+  // The server reports `position` heard at `at`: if that is further from the mapping
+  // than the tolerance, moves the mapping one step toward it. Returns whether it did.
   bool Correct(std::int64_t position, Micros at);
 
  private:
   int rate_;
   Micros tolerance_;
+  Micros step_;
   std::int64_t position_ = 0;
   Micros at_{0};
 };

@@ -60,7 +60,7 @@ TEST(ClipTimeline, NothingPlacedIsSilence) {
 }
 
 TEST(StreamClock, SpacesPositionsExactlyAsTheInstants) {
-  StreamClock clock(8000, microseconds(4000));
+  StreamClock clock(8000, microseconds(4000), microseconds(500));
   clock.Anchor(1000, microseconds(5'000'000));
   EXPECT_EQ(clock.PositionAt(microseconds(5'000'000)), 1000);
   EXPECT_EQ(clock.PositionAt(microseconds(5'200'000)), 2600);
@@ -71,25 +71,32 @@ TEST(StreamClock, SpacesPositionsExactlyAsTheInstants) {
 
 struct Report {
   std::int64_t heard;  // position the server reports heard at 6 s
-  bool moves;
+  int moves;           // samples the mapping moves toward it: 0 or one step of 4
 };
 
 class StreamClockCorrection : public ::testing::TestWithParam<Report> {};
 
-TEST_P(StreamClockCorrection, FollowsTheServerOnlyBeyondTheTolerance) {
-  StreamClock clock(8000, microseconds(4000));
+TEST_P(StreamClockCorrection, FollowsTheServerOneStepAtATimeBeyondTheTolerance) {
+  StreamClock clock(8000, microseconds(4000), microseconds(500));
   clock.Anchor(0, microseconds(5'000'000));
   const std::int64_t mapped = clock.PositionAt(microseconds(6'000'000));
-  EXPECT_EQ(clock.Correct(GetParam().heard, microseconds(6'000'000)), GetParam().moves);
-  EXPECT_EQ(clock.PositionAt(microseconds(6'000'000)),
-            GetParam().moves ? GetParam().heard : mapped);
+  EXPECT_EQ(clock.Correct(GetParam().heard, microseconds(6'000'000)), GetParam().moves != 0);
+  EXPECT_EQ(clock.PositionAt(microseconds(6'000'000)), mapped + GetParam().moves);
 }
 
-// 4 ms at 8000 per second is 32 samples either way of 8000.
+// 4 ms at 8000 per second is 32 samples either way of 8000; a step of 0.5 ms is 4.
 INSTANTIATE_TEST_SUITE_P(Offsets, StreamClockCorrection,
-                         ::testing::Values(Report{8000, false}, Report{8032, false},
-                                           Report{7968, false}, Report{8033, true},
-                                           Report{7967, true}, Report{9000, true}));
+                         ::testing::Values(Report{8000, 0}, Report{8032, 0}, Report{7968, 0},
+                                           Report{8033, 4}, Report{7967, -4}, Report{9000, 4}));
+
+TEST(StreamClock, RepeatedReportsBringTheMappingWithinTheTolerance) {
+  StreamClock clock(8000, microseconds(4000), microseconds(500));
+  clock.Anchor(0, microseconds(0));
+  int steps = 0;
+  while (clock.Correct(800, microseconds(0))) ++steps;
+  EXPECT_EQ(clock.PositionAt(microseconds(0)), 800 - 32);
+  EXPECT_EQ(steps, (800 - 32) / 4);
+}
 
 }  // namespace
 }  // namespace quimbel

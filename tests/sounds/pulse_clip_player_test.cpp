@@ -1,0 +1,271 @@
+// The sound service against a private PulseAudio server with a null sink, whose
+// monitor the wrapper script records (see with_pulse.sh). Timing bounds are loose.
+#include "sounds/pulse_clip_player.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "sink_capture.h"
+
+namespace quimbel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+void Wait(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
+
+double Millis(Clock::duration span) {
+  return std::chrono::duration<double, std::milli>(span).count();
+}
+
+// Output of a shell command.
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::string Pactl(const std::string& server, const std::string& args) {
+  return Shell("PULSE_SERVER='" + server + "' pactl " + args + " 2>/dev/null");
+}
+
+class PulseClipPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!capture_.Available()) GTEST_SKIP() << "run through with_pulse.sh";
+    server_ = std::getenv("PULSE_SERVER");
+  }
+
+  void TearDown() override {
+    if (!server_.empty()) setenv("PULSE_SERVER", server_.c_str(), 1);
+  }
+
+  // Plays `first`, then after `gap` plays `second`, and returns what the sink played.
+  std::vector<HeardTone> PlayTwo(const char* first, std::chrono::milliseconds gap,
+                                 const char* second) {
+    PulseClipPlayer player;
+    Wait(300ms);
+    const std::size_t mark = capture_.Mark();
+    player.Play(first);
+    Wait(gap);
+    player.Play(second);
+    Wait(700ms);
+    return FindTones(capture_.Since(mark));
+  }
+
+  SinkCapture capture_;
+  std::string server_;
+};
+
+struct ClipCase {
+  const char* name;
+  int low_hz;
+  int high_hz;
+  double tone_ms;
+};
+
+class PlaysTheClip : public PulseClipPlayerTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(PlaysTheClip, AsOneToneOfItsFrequenciesAndLength) {
+  PulseClipPlayer player;
+  Wait(300ms);
+  const std::size_t mark = capture_.Mark();
+  player.Play(GetParam().name);
+  Wait(800ms);
+  const auto samples = capture_.Since(mark);
+  const auto tones = FindTones(samples);
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_EQ(tones[0].low_hz, GetParam().low_hz);
+  EXPECT_EQ(tones[0].high_hz, GetParam().high_hz);
+  EXPECT_TRUE(tones[0].clean);
+  EXPECT_NEAR(tones[0].length_ms, GetParam().tone_ms, 4);
+  EXPECT_TRUE(SilentFrom(samples, tones[0].start_ms + tones[0].length_ms + 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, PlaysTheClip,
+                         ::testing::Values(ClipCase{"s1", 697, 1209, 100},
+                                           ClipCase{"S0", 941, 1336, 100},
+                                           ClipCase{"sd", 941, 1633, 100},
+                                           ClipCase{"ks1", 697, 1209, 50},
+                                           ClipCase{"KSF", 941, 1477, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PulseClipPlayerTest, ANewStartCutsOffTheClipSounding) {
+  // The tone of s1 runs from 50 to 150 ms; s2 comes 110 ms after s1.
+  const auto tones = PlayTwo("s1", 110ms, "s2");
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].low_hz, 697);
+  EXPECT_EQ(tones[0].high_hz, 1209);
+  EXPECT_NEAR(tones[0].length_ms, 60, 15);
+  EXPECT_EQ(tones[1].high_hz, 1336);
+  EXPECT_NEAR(tones[1].length_ms, 100, 4);
+  // s2 is heard from its first sample: its 50 ms of leading silence.
+  EXPECT_NEAR(tones[1].start_ms - (tones[0].start_ms + tones[0].length_ms), 50, 6);
+}
+
+TEST_F(PulseClipPlayerTest, TheSameClipAgainStartsFromItsBeginning) {
+  const auto tones = PlayTwo("ks5", 75ms, "ks5");
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_NEAR(tones[0].length_ms, 25, 12);
+  EXPECT_NEAR(tones[1].length_ms, 50, 4);
+  EXPECT_NEAR(tones[1].start_ms - tones[0].start_ms, 75, 6);
+}
+
+class NameWithoutClip : public PulseClipPlayerTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NameWithoutClip, CutsNothingOff) {
+  const auto tones = PlayTwo("s7", 90ms, GetParam());
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_EQ(tones[0].low_hz, 852);
+  EXPECT_NEAR(tones[0].length_ms, 100, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameWithoutClip, ::testing::Values("sg", "", "s7 ", "ks"));
+
+void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_F(PulseClipPlayerTest, IsSilentWhenNothingIsPlayed) {
+  PulseClipPlayer player;
+  const std::size_t mark = capture_.Mark();
+  Wait(600ms);
+  const auto samples = capture_.Since(mark);
+  EXPECT_GT(samples.size(), 0u);
+  EXPECT_TRUE(SilentFrom(samples, 0));
+}
+
+TEST_F(PulseClipPlayerTest, CorksItsStreamAfterAWhileWithoutSound) {
+  PulseClipPlayer player;
+  Wait(300ms);
+  player.Play("s3");
+  Wait(300ms);
+  EXPECT_NE(Pactl(server_, "list sink-inputs").find("Corked: no"), std::string::npos);
+  Wait(3s);
+  const std::string inputs = Pactl(server_, "list sink-inputs");
+  EXPECT_NE(inputs.find("Corked: yes"), std::string::npos) << inputs;
+  EXPECT_EQ(inputs.find("Corked: no"), std::string::npos) << inputs;
+}
+
+class NoServer : public PulseClipPlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoServer, StaysSilentQuickAndQuiet) {
+  setenv("PULSE_SERVER", GetParam(), 1);
+  const std::size_t mark = capture_.Mark();
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  Clock::duration slowest{};
+  const Clock::time_point created = Clock::now();
+  {
+    PulseClipPlayer player;
+    for (int i = 0; i < 40; ++i) {
+      const Clock::time_point before = Clock::now();
+      player.Play(i % 2 == 0 ? "s1" : "ks2");
+      slowest = std::max(slowest, Clock::now() - before);
+      Wait(i == 20 ? 3100ms : 10ms);  // a reconnect falls due in the middle
+    }
+  }
+  const Clock::duration lifetime = Clock::now() - created;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_LT(Millis(slowest), 20);
+  EXPECT_LT(Millis(lifetime), 3100 + 40 * 10 + 1000);
+  EXPECT_TRUE(SilentFrom(capture_.Since(mark), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, NoServer,
+                         ::testing::Values("unix:/nonexistent/quimbel/native", "tcp:127.0.0.1:9",
+                                           "nowhere.invalid"));
+
+// A second native-protocol socket on the test's server, which can come and go.
+class LateSocket {
+ public:
+  explicit LateSocket(std::string server) : server_(std::move(server)) {
+    char dir[] = "/tmp/quimbel-late.XXXXXX";
+    if (mkdtemp(dir) != nullptr) dir_ = dir;
+    path_ = dir_ + "/native";
+  }
+  ~LateSocket() {
+    Close();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Address() const { return "unix:" + path_; }
+  void Open() {
+    module_ = std::stoi(Pactl(server_,
+                              "load-module module-native-protocol-unix auth-anonymous=1 "
+                              "socket=" +
+                                  path_));
+  }
+  void Close() {
+    if (module_) Pactl(server_, "unload-module " + std::to_string(*module_));
+    module_.reset();
+  }
+
+ private:
+  std::string server_;
+  std::string dir_;
+  std::string path_;
+  std::optional<int> module_;
+};
+
+class Reconnect : public PulseClipPlayerTest {
+ protected:
+  // Plays s1 every 250 ms until the sink plays a tone; when that was, if within `limit`.
+  std::optional<Clock::time_point> UntilHeard(PulseClipPlayer& player, Clock::duration limit) {
+    const Clock::time_point begin = Clock::now();
+    const std::size_t mark = capture_.Mark();
+    while (Clock::now() - begin < limit) {
+      player.Play("s1");
+      Wait(250ms);
+      if (!FindTones(capture_.Since(mark)).empty()) return Clock::now();
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(Reconnect, SoundComesWhenAServerAppearsAfterTheRetryDelay) {
+  LateSocket socket(server_);
+  setenv("PULSE_SERVER", socket.Address().c_str(), 1);
+  PulseClipPlayer player;
+  const Clock::time_point created = Clock::now();
+  Wait(200ms);
+  socket.Open();
+  const auto heard = UntilHeard(player, 10s);
+  ASSERT_TRUE(heard.has_value());
+  EXPECT_GT(Millis(*heard - created), 2500);  // no retry before the delay
+}
+
+TEST_F(Reconnect, SoundComesBackAfterTheServerDroppedTheConnection) {
+  LateSocket socket(server_);
+  socket.Open();
+  setenv("PULSE_SERVER", socket.Address().c_str(), 1);
+  PulseClipPlayer player;
+  Wait(300ms);
+  ASSERT_TRUE(UntilHeard(player, 2s).has_value());
+  socket.Close();  // the server drops the player's connection
+  Wait(300ms);
+  const std::size_t mark = capture_.Mark();
+  for (int i = 0; i < 5; ++i) {
+    player.Play("s2");
+    Wait(50ms);
+  }
+  Wait(300ms);
+  EXPECT_TRUE(FindTones(capture_.Since(mark)).empty());
+  socket.Open();
+  EXPECT_TRUE(UntilHeard(player, 10s).has_value());
+}
+
+}  // namespace
+}  // namespace quimbel

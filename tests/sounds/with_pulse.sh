@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs a command against a private PulseAudio server with a null sink whose monitor is
+# recorded from start to end; the command finds the recording in QUIMBEL_SINK_CAPTURE.
+set -euo pipefail
+. "$(dirname "$0")/../e2e/lib/services.sh"
+trap services_stop EXIT
+pulse_start
+export QUIMBEL_SINK_CAPTURE="$services_dir/sink.raw"
+record_start "$QUIMBEL_SINK_CAPTURE"
+# A fresh null sink renders its first two seconds in one block; after that, with a
+# recorder on its monitor, it works in small blocks as a sound card would.
+sleep 2.5
+"$@"
