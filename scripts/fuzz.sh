@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with Clang in build-fuzz/ and runs each for a bounded
+# time over a copy of its seed corpus. Fails on any crash, leak or sanitizer report.
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+dir=build-fuzz
+# The fuzz folder is configured together with the tests; only the fuzz targets are
+# built. Every library is instrumented for coverage and sanitized like the targets.
+CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUIMBEL_FUZZ=ON -DQUIMBEL_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$dir" --target fuzz_targets
+
+declare -A max_len=(
+  [key_string_fuzzer]=1048577
+  [clip_lookup_fuzzer]=64
+  [render_arguments_fuzzer]=4096
+)
+
+work=$(mktemp -d)
+rm -rf "$dir/artifacts" && mkdir -p "$dir/artifacts"
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+status=0
+# The key string at its largest, once as UTF-8 and once as UTF-16 with lone surrogates
+# kept: random mutation seldom grows an input that far within the time given.
+for flags in '\x04' '\x0b'; do
+  { printf "$flags"; head -c 1048576 /dev/urandom; } >"$work/large_key_string"
+  "$dir/fuzz/key_string_fuzzer" -rss_limit_mb=2048 "$work/large_key_string" >"$work/large.log" 2>&1 ||
+    { status=1; tail -n 60 "$work/large.log"; cp "$work/large_key_string" "$dir/artifacts/"; }
+done
+for target in key_string_fuzzer clip_lookup_fuzzer render_arguments_fuzzer; do
+  corpus="$work/$target"
+  cp -r "fuzz/corpus/$target" "$corpus"
+  echo "== $target (${seconds}s)"
+  if ! "$dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
+      -max_len="${max_len[$target]}" -timeout=20 -print_final_stats=1 \
+      -artifact_prefix="$dir/artifacts/$target-" >"$work/$target.log" 2>&1; then
+    status=1
+    tail -n 60 "$work/$target.log"
+    for artifact in "$dir/artifacts/$target-"*; do
+      [ -e "$artifact" ] && echo "failing input kept as $artifact: $(od -An -tx1 -N 64 "$artifact" | tr -d '\n')"
+    done
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/$target.log" || true
+done
+exit $status
