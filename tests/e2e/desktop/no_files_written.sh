@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs the program under strace, plays keys by clicks, closes the window, and checks
+# from the trace that it wrote no file, started no other program and spoke only to
+# the X server and the sound server. Calls that failed count too: on another machine
+# the same call could succeed.
+# Usage: no_files_written.sh QUIMBEL WINDOW_TOOL
+set -uo pipefail
+
+app=$1
+window_tool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib/services.sh"
+source "$here/desktop_session.sh"
+trace_dir=$(mktemp -d /tmp/quimbel-trace.XXXXXX)
+trap 'app_stop; services_stop; rm -rf "$trace_dir"' EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+xvfb_start || exit 1
+pulse_start || exit 1
+capture=$trace_dir/capture.raw
+record_start "$capture"
+
+# A desktop session's sound server keeps its cookie in the user's home, where the
+# sound client library reads it; only a home without one makes the library write it.
+mkdir -p -m 700 "$session_home/.config/pulse"
+head -c 256 /dev/urandom >"$session_home/.config/pulse/cookie"
+
+# One trace file per thread keeps each call on one line. LeakSanitizer stops the
+# world with ptrace, which a traced process cannot do, so it sits this run out.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  app_start strace -f -ff -qq -s 1024 -e trace=%file,%network -o "$trace_dir/trace" "$app"
+app_find_window || { fail "the program showed no window"; exit 1; }
+for key in 1 2 3; do app_click_key "$key"; done
+app_click_ok
+sleep 3
+app_close
+status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
+record_stop
+
+# Proof that the traced run really reached the sound server.
+heard=$(decode_dtmf "$capture")
+[[ $heard == *123* ]] || fail "heard '$heard' instead of the keys 1, 2 and 3"
+
+cat "$trace_dir"/trace.* >"$trace_dir/all"
+x_socket=/tmp/.X11-unix/X${DISPLAY#:}
+pulse_socket=${PULSE_SERVER#unix:}
+
+# What may be opened for writing. None of it is a file on disk:
+#   /dev/null   the usual sink for unwanted output;
+#   /dev/shm/*  POSIX shared memory, through which the sound client may hand the
+#               server its samples; each segment is unlinked once both have mapped it.
+# And one call that changes nothing: Qt checks the session's runtime directory by
+# trying to create it with mode 0700, which fails because the session made it.
+writable="^(open|openat|openat2)\\(AT_FDCWD, \"(/dev/null|/dev/shm/[^/\"]+)\""
+runtime_check="^mkdir\\(\"$session_home/run\", 0700\\) = -1 EEXIST"
+changes_tree='^(creat|mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|truncate|chmod|fchmodat|chown|lchown|fchownat|utime|utimes|utimensat|futimesat|mknod|mknodat|setxattr|lsetxattr|removexattr|lremovexattr)\('
+while IFS= read -r call; do
+  [[ $call =~ $writable || $call =~ $runtime_check ]] || fail "wrote to the file tree: $call"
+done < <(grep -E '^(open|openat|openat2)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)' \
+  "$trace_dir/all"; grep -E "$changes_tree" "$trace_dir/all")
+
+# The program itself is the only program run.
+while IFS= read -r call; do
+  fail "started another program: $call"
+done < <(grep -E '^(execve|execveat)\(' "$trace_dir/all" | grep -vF "execve(\"$app\", ")
+
+# Every socket address the program reached out to, or gave a name.
+while IFS= read -r call; do
+  if [[ $call == *sa_family=AF_UNIX* ]]; then
+    path=$(sed -nE 's/.*sun_path=@?"([^"]*)".*/\1/p' <<<"$call")
+    case $call in
+      bind\(*sun_path=@*) ;;
+      bind\(*) fail "bound a socket to a file: $call" ;;
+      *) [ "$path" = "$x_socket" ] || [ "$path" = "$pulse_socket" ] ||
+        fail "reached a socket other than the X and sound servers: $call" ;;
+    esac
+  else
+    fail "used a socket address other than the X and sound servers': $call"
+  fi
+done < <(grep -E '^(connect|bind|sendto|sendmsg)\(.*sa_family=' "$trace_dir/all")
+
+for socket in "$x_socket" "$pulse_socket"; do
+  grep -qE "^connect\\(.*sun_path=@?\"$socket\"\\}, [0-9]+\\) = 0" "$trace_dir/all" ||
+    fail "the trace shows no connection to $socket"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- program output" >&2
+  cat "$session_home/app.log" >&2
+  exit 1
+fi
+echo "no file written, no program started; only the X and sound servers were reached"

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The sound server comes and goes under a running program: absent at start, started
+# while a repeating sequence plays, killed mid-pass and started again. The program must
+# keep running and answering, open no dialog, and be heard again once the server is
+# back, with its keys still in order.
+# Usage: sound_faults.sh QUIMBEL WINDOW_TOOL
+set -uo pipefail
+
+app=$1
+window_tool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib/services.sh"
+source "$here/desktop_session.sh"
+trap 'app_stop; services_stop' EXIT
+
+sequence='147*2580369#ABCD'
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Generous for the sanitizer build; the service retries every few seconds.
+reconnect_limit=30
+
+check_running() {
+  app_responsive || { fail "$1: the program died or stopped answering"; return; }
+  local windows
+  windows=$(app_visible_windows "$app_pid")
+  [ "$windows" -eq 1 ] || fail "$1: $windows visible windows instead of 1"
+}
+
+# True once the capture holds at least four keys.
+heard_keys() {
+  heard=$(decode_dtmf "$capture")
+  [ ${#heard} -ge 4 ]
+}
+
+# Waits for the keys to sound again after a server start; reports how long it took.
+expect_sound_back() {
+  local started=$SECONDS
+  capture=$session_home/$1.raw
+  record_start "$capture"
+  if ! wait_until "$reconnect_limit" heard_keys; then
+    fail "$1: no keys heard within ${reconnect_limit}s of the server start (heard '$heard')"
+    return
+  fi
+  echo "$1: keys heard again after about $((SECONDS - started))s"
+  # Then a whole pass and more, every key in order: the player stepped on while the
+  # sound was gone, wrapping around, and the sound no longer drops keys.
+  sleep 6
+  heard=$(decode_dtmf "$capture")
+  echo "$1: heard $heard"
+  local cycle=$sequence$sequence found=0 i
+  for ((i = 0; i + ${#sequence} <= ${#heard}; i++)); do
+    [[ $cycle == *"${heard:i:${#sequence}}"* ]] && found=1
+  done
+  [ "$found" -eq 1 ] || fail "$1: '$heard' holds no whole pass of '$sequence' in order"
+}
+
+# True when the last key heard is in the first half of the sequence.
+in_first_half() {
+  heard=$(decode_dtmf "$capture")
+  [ -n "$heard" ] && [[ ${sequence:0:8} == *"${heard: -1}"* ]]
+}
+
+process_gone() { [ ! -d "/proc/$1" ] || grep -q ') Z' "/proc/$1/stat"; }
+
+xvfb_start || exit 1
+# Learn the server's address, then take the server away before the program starts.
+pulse_start || exit 1
+pulse_stop
+
+app_start "$app"
+app_find_window || { fail "the program showed no window without a sound server"; exit 1; }
+sleep 2
+check_running "started without a sound server"
+
+app_click_edit
+xdotool type --delay 30 "$sequence"
+app_click_repeat
+app_click_ok
+sleep 3
+check_running "playing without a sound server"
+
+pulse_start || exit 1
+expect_sound_back "first server"
+check_running "after the server came up"
+
+# Kill the server while the first half of a pass sounds.
+wait_until 10 in_first_half || fail "could not catch the first half of a pass"
+server=$pulse_pid
+kill -9 "$server"
+wait_until 10 process_gone "$server" || fail "the sound server did not die"
+# A killed server leaves its pid file, and while its zombie waits to be reaped the next
+# server would take that file for a running daemon.
+rm -f "$(dirname "${PULSE_SERVER#unix:}")/pid"
+record_stop
+sleep 3
+check_running "after the server was killed"
+
+pulse_start || exit 1
+expect_sound_back "restarted server"
+check_running "after the server was restarted"
+
+app_close
+status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
+if [ "$failures" -ne 0 ]; then
+  echo "--- program output" >&2
+  cat "$session_home/app.log" >&2
+  exit 1
+fi
+echo "sound faults survived"
