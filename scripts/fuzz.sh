@@ -7,10 +7,9 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 dir=build-fuzz
-# The fuzz folder is configured together with the tests; only the fuzz targets are
-# built. Every library is instrumented for coverage and sanitized like the targets.
+# Every library is instrumented for coverage and sanitized like the targets.
 CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUIMBEL_FUZZ=ON -DQUIMBEL_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  -DQUIMBEL_TESTS=OFF -DQUIMBEL_FUZZ=ON -DQUIMBEL_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$dir" --target fuzz_targets
 
 declare -A max_len=(

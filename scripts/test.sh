@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build and
-# an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# an AddressSanitizer + UndefinedBehaviorSanitizer build; then a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -17,3 +17,6 @@ for variant in "" --sanitize; do
   [ -n "$variant" ] && dir=build-asan
   (cd "$dir" && ctest --output-on-failure --timeout 600)
 done
+
+echo "== fuzz"
+scripts/fuzz.sh
