@@ -34,7 +34,6 @@ app_click() {
 app_click_edit() { app_click 225 35; }
 app_click_repeat() { app_click 312 160; }
 app_click_ok() { app_click 334 288; }
-app_click_50ms() { app_click 314 207; }
 
 # The keypad's buttons by key, as centres in the client area.
 app_click_key() {
