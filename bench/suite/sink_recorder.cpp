@@ -1,0 +1,70 @@
+// Records the monitor of the null sink "cap" as raw s16le mono 48 kHz into OUT.raw,
+// and keeps OUT.t0 holding the wall-clock time (seconds since the epoch, like bash's
+// EPOCHREALTIME) at which the first recorded sample was played. The monitor hands
+// over each 5 ms block as soon as the sink has played it, so the earliest arrival
+// minus the samples before it is the best estimate. Runs until killed.
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kChunk = kRate / 200;
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void WriteStartTime(const std::string& path, double t0) {
+  const std::string partial = path + ".part";
+  {
+    std::ofstream out(partial);
+    out.precision(6);
+    out << std::fixed << t0 << '\n';
+  }
+  std::rename(partial.c_str(), path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: sink_recorder OUT.raw OUT.t0\n");
+    return 2;
+  }
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.fragsize = kChunk * 2;
+  pa_simple* simple = pa_simple_new(nullptr, "bench-recorder", PA_STREAM_RECORD, "cap.monitor",
+                                    "monitor", &spec, nullptr, &attr, nullptr);
+  if (simple == nullptr) {
+    std::fprintf(stderr, "sink_recorder: no monitor cap.monitor\n");
+    return 1;
+  }
+  std::FILE* out = std::fopen(argv[1], "wb");
+  if (out == nullptr) return 1;
+  std::vector<std::int16_t> chunk(kChunk);
+  std::uint64_t recorded = 0;
+  double t0 = 1e300;
+  while (pa_simple_read(simple, chunk.data(), chunk.size() * 2, nullptr) >= 0) {
+    const double arrived = Now();
+    std::fwrite(chunk.data(), 2, chunk.size(), out);
+    std::fflush(out);
+    recorded += chunk.size();
+    const double estimate = arrived - static_cast<double>(recorded) / kRate;
+    if (estimate < t0 - 1e-4) {
+      t0 = estimate;
+      WriteStartTime(argv[2], t0);
+    }
+  }
+  pa_simple_free(simple);
+  return 0;
+}
