@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "sounds/clip_timeline.h"
@@ -73,6 +74,8 @@ struct Report {
   std::int64_t heard;  // position the server reports heard at 6 s
   int moves;           // samples the mapping moves toward it: 0 or one step of 4
 };
+
+void PrintTo(const Report& r, std::ostream* out) { *out << "heard " << r.heard; }
 
 class StreamClockCorrection : public ::testing::TestWithParam<Report> {};
 
