@@ -30,10 +30,10 @@ pulse_start() {
 
 pulse_stop() {
   [ -n "${pulse_pid:-}" ] || return 0
-  kill "$pulse_pid" 2>/dev/null
+  kill "$pulse_pid" 2>/dev/null || true
   local i
   for i in $(seq 50); do kill -0 "$pulse_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pulse_pid" 2>/dev/null
+  kill -9 "$pulse_pid" 2>/dev/null || true
   pulse_pid=
 }
 
@@ -46,8 +46,8 @@ record_start() {
 
 record_stop() {
   [ -n "${record_pid:-}" ] || return 0
-  kill "$record_pid" 2>/dev/null
-  wait "$record_pid" 2>/dev/null
+  kill "$record_pid" 2>/dev/null || true
+  wait "$record_pid" 2>/dev/null || true
   record_pid=
 }
 
@@ -81,8 +81,8 @@ decode_dtmf() {
 services_stop() {
   record_stop
   local p
-  for p in "${services_pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${services_pids[@]}"; do wait "$p" 2>/dev/null; done
+  for p in "${services_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${services_pids[@]}"; do wait "$p" 2>/dev/null || true; done
   services_pids=()
   pulse_stop
   rm -rf "$services_dir"
