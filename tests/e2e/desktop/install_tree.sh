@@ -26,6 +26,10 @@ svg=$usr/share/icons/hicolor/scalable/apps/$id.svg
 for file in "$desktop" "$metainfo" "$png" "$svg"; do
   [ -f "$file" ] || fail "${file#"$root"} is missing"
 done
+# Nothing else: test tools and benchmarks stay out of the package.
+extra=$(cd "$root" && find . -type f | sed 's|^\./|/|' |
+  grep -vxE "/usr/bin/quimbel(-render)?|${desktop#"$root"}|${metainfo#"$root"}|${png#"$root"}|${svg#"$root"}")
+[ -z "$extra" ] || fail "installs more than the programs and their desktop files: $extra"
 
 # Hints count as failures too: a clean entry shows up alike in every menu.
 if [ -f "$desktop" ]; then
