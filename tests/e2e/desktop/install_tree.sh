@@ -28,7 +28,7 @@ for file in "$desktop" "$metainfo" "$png" "$svg"; do
 done
 # Nothing else: test tools and benchmarks stay out of the package.
 extra=$(cd "$root" && find . -type f | sed 's|^\./|/|' |
-  grep -vxE "/usr/bin/quimbel(-render)?|${desktop#"$root"}|${metainfo#"$root"}|${png#"$root"}|${svg#"$root"}")
+  grep -vxE "/usr/bin/quimbel(-render)?|${desktop#"$root"}|${metainfo#"$root"}|${png#"$root"}|${svg#"$root"}" || true)
 [ -z "$extra" ] || fail "installs more than the programs and their desktop files: $extra"
 
 # Hints count as failures too: a clean entry shows up alike in every menu.
