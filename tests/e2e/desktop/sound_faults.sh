@@ -18,7 +18,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # Generous for the sanitizer build; the service retries every few seconds.
-reconnect_limit=30
+reconnect_limit=15
 
 check_running() {
   app_responsive || { fail "$1: the program died or stopped answering"; return; }
