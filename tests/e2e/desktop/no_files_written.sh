@@ -50,8 +50,9 @@ pulse_socket=${PULSE_SERVER#unix:}
 
 # What may be opened for writing. None of it is a file on disk:
 #   /dev/null   the usual sink for unwanted output;
-#   /dev/shm/*  POSIX shared memory, through which the sound client may hand the
-#               server its samples; each segment is unlinked once both have mapped it.
+#   /dev/shm/*  POSIX shared memory: where memfd is not available, the sound client
+#               hands the server its samples through such a segment and unlinks it
+#               once both sides have mapped it.
 # And one call that changes nothing: Qt checks the session's runtime directory by
 # trying to create it with mode 0700, which fails because the session made it.
 writable="^(open|openat|openat2)\\(AT_FDCWD, \"(/dev/null|/dev/shm/[^/\"]+)\""
