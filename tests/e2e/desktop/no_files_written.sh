@@ -55,7 +55,7 @@ pulse_socket=${PULSE_SERVER#unix:}
 #               once both sides have mapped it.
 # And one call that changes nothing: Qt checks the session's runtime directory by
 # trying to create it with mode 0700, which fails because the session made it.
-writable="^(open|openat|openat2)\\(AT_FDCWD, \"(/dev/null|/dev/shm/[^/\"]+)\""
+writable="^[a-z0-9]+\\((AT_FDCWD, )?\"(/dev/null|/dev/shm/[^/\"]+)\""
 runtime_check="^mkdir\\(\"$session_home/run\", 0700\\) = -1 EEXIST"
 changes_tree='^(creat|mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|truncate|chmod|fchmodat|chown|lchown|fchownat|utime|utimes|utimensat|futimesat|mknod|mknodat|setxattr|lsetxattr|removexattr|lremovexattr)\('
 while IFS= read -r call; do
