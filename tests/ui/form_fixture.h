@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "recording_clip_player.h"
+#include "ui/Unit1.h"
+
+namespace quimbel {
+
+// The main window with a recording clip player, shown and active.
+struct FormFixture {
+  RecordingClipPlayer sound;
+  TForm1 form{sound};
+
+  FormFixture() {
+    form.show();
+    form.activateWindow();
+  }
+
+  bool Ready() { return QTest::qWaitForWindowActive(&form); }
+
+  template <class Widget = QWidget>
+  Widget* Get(const QString& name) const {
+    return form.findChild<Widget*>(name);
+  }
+  QString Text(const QString& name) const {
+    if (auto* label = Get<QLabel>(name)) return label->text();
+    if (auto* edit = Get<QLineEdit>(name)) return edit->text();
+    return Get<QAbstractButton>(name)->text();
+  }
+  // Check boxes and radio buttons are clicked on their indicator: a blank caption
+  // leaves nothing else to click.
+  void Click(const QString& name) const {
+    auto* button = Get<QAbstractButton>(name);
+    const bool indicator = button->isCheckable() && !button->inherits("QPushButton");
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      indicator ? QPoint(button->height() / 2, button->height() / 2) : QPoint());
+  }
+};
+
+}  // namespace quimbel

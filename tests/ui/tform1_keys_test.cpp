@@ -1,0 +1,216 @@
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "form_fixture.h"
+#include "sequencer/key_table.h"
+#include "ui/window_fonts.h"
+
+using quimbel::FormFixture;
+
+namespace {
+
+// Clicks "Web " in the menu bar and hands the message box it opens to `inspect`, which
+// must close it.
+void ClickWebWith(FormFixture& f, const std::function<void(QMessageBox*)>& inspect) {
+  bool inspected = false;
+  QTimer::singleShot(0, [&] {
+    if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; })) return;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    inspect(box);
+    inspected = true;
+    if (box && box->isVisible()) box->reject();  // a failed check must not leave the box open
+  });
+  QMenuBar* bar = f.form.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().first()).center());
+  QVERIFY(inspected);
+  QVERIFY(!QApplication::activeModalWidget());
+}
+
+}  // namespace
+
+class TForm1KeysTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    quimbel::LoadWindowFonts();
+    QApplication::setApplicationName(QStringLiteral("Quimbel"));
+  }
+
+  void KeyButtonAppendsAndSounds_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("clip");
+    for (const quimbel::KeyRow& row : quimbel::KeyTable) {
+      const QString button = QString::fromLatin1(row.button.data(), row.button.size());
+      QTest::newRow(qPrintable(button))
+          << button << QString(QChar(row.key))
+          << QString::fromLatin1(row.long_clip.data(), row.long_clip.size());
+    }
+  }
+  void KeyButtonAppendsAndSounds() {
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+    QFETCH(QString, clip);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    f.Click(button);
+    QCOMPARE(f.Text("Edit1"), key);
+    QCOMPARE(f.Text("Label3"), QStringLiteral("1"));
+    QCOMPARE(f.sound.Clips(), std::vector<std::string>{clip.toStdString()});
+
+    // "50 ms" does not matter: the keys always sound their 100 ms tone.
+    f.Click("RadioButton1");
+    f.Click(button);
+    QCOMPARE(f.Text("Edit1"), key + key);
+    QCOMPARE(f.sound.Clips().back(), clip.toStdString());
+
+    // Without "Sonidos" the key is appended silently.
+    f.Click("CheckBox1");
+    f.Click(button);
+    QCOMPARE(f.Text("Edit1"), key + key + key);
+    QCOMPARE(f.Text("Label3"), QStringLiteral("3"));
+    QCOMPARE(f.sound.starts.size(), std::size_t{2});
+    QVERIFY(!f.form.Timer1.Enabled());  // the keys leave the player alone
+    QCOMPARE(f.Text("Label1"), QStringLiteral("0"));
+  }
+
+  void KeyAppendsAtTheEndWhateverTheSelection() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    QTest::keyClicks(edit, "1234");
+    edit->setSelection(0, 2);
+    f.Click("Button5");
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("12345"));
+    edit->setCursorPosition(1);
+    f.form.Button16Click();
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("12345D"));
+    QCOMPARE(f.Text("Label3"), QStringLiteral("6"));
+  }
+
+  void TypedText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("lower-case letters stay") << "ab1"
+                                             << "ab1";
+    QTest::newRow("anything counts") << "1 $E#"
+                                     << "1 $E#";
+    QTest::newRow("non-ASCII counts once") << "1é\U0001F600"
+                                           << "1é\U0001F600";
+  }
+  void TypedText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    for (char32_t character : typed.toUcs4()) {
+      QTest::sendKeyEvent(QTest::Click, f.Get("Edit1"), Qt::Key_unknown,
+                          QString::fromUcs4(&character, 1), {});
+    }
+    QCOMPARE(f.Text("Edit1"), shown);
+    QCOMPARE(f.Text("Label3"), QString::number(shown.toUcs4().size()));
+    QVERIFY(f.sound.starts.empty());
+  }
+
+  void DeletingEverythingByHandShowsZero() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    QTest::keyClicks(edit, "123");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(f.Text("Label3"), QStringLiteral("0"));
+    QCOMPARE(f.form.State().KeyCount, 0);
+  }
+
+  void PasteIsOneChange() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    const QString pasted(40'000, u'7');
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    edit->insert(pasted);  // what a paste does
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(f.Text("Label3"), QStringLiteral("40000"));  // no 32767 limit
+  }
+
+  void OkOnUpperCaseTextRaisesNoChange() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    QTest::keyClicks(f.Get("Edit1"), "12AB");
+    QSignalSpy changes(f.Get<QLineEdit>("Edit1"), &QLineEdit::textChanged);
+    f.Click("Button17");
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(f.Text("Label3"), QStringLiteral("4"));
+    f.Click("Button18");  // stop
+  }
+
+  void TabbingIntoTheBoxSelectsItsText() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    QTest::keyClicks(f.Get("Edit1"), "1234");
+    f.Get("Button1")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f.Get("Button1"), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), f.Get("Edit1"));
+    QCOMPARE(f.Get<QLineEdit>("Edit1")->selectedText(), QStringLiteral("1234"));
+    QTest::keyClicks(f.Get("Edit1"), "9");
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("9"));
+    QCOMPARE(f.Text("Label3"), QStringLiteral("1"));
+  }
+
+  void TypingOutsideTheBoxAddsNothing() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    f.Get("CheckBox2")->setFocus();
+    QTest::keyClicks(f.Get("CheckBox2"), "123");
+    QCOMPARE(f.Text("Edit1"), QString());
+  }
+
+  void KeyButtonsWorkWithSpaceAndEnter_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("enter") << int(Qt::Key_Return);
+  }
+  void KeyButtonsWorkWithSpaceAndEnter() {
+    QFETCH(int, key);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    f.Get("Button9")->setFocus();
+    QTest::keyClick(f.Get("Button9"), Qt::Key(key));
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("9"));
+  }
+
+  void WebShowsTheAddressInAPlainBox_data() {
+    QTest::addColumn<int>("close_key");
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("escape") << int(Qt::Key_Escape);
+  }
+  void WebShowsTheAddressInAPlainBox() {
+    QFETCH(int, close_key);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    QTest::keyClicks(f.Get("Edit1"), "12");
+    ClickWebWith(f, [&](QMessageBox* box) {
+      QVERIFY(box);
+      QCOMPARE(box->windowTitle(), QStringLiteral("Quimbel"));
+      QCOMPARE(box->text(),
+               QString(17, u' ') + QStringLiteral(QUIMBEL_WEB_ADDRESS) + QString(13, u' '));
+      QCOMPARE(box->icon(), QMessageBox::NoIcon);
+      QCOMPARE(box->buttons().size(), 1);
+      QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+      QVERIFY(box->isModal());
+      QTest::keyClick(box, Qt::Key(close_key));
+    });
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("12"));
+    QCOMPARE(f.Text("Label3"), QStringLiteral("2"));
+    QVERIFY(f.sound.starts.empty());
+  }
+};
+
+QTEST_MAIN(TForm1KeysTest)
+#include "tform1_keys_test.moc"
