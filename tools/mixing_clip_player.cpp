@@ -1,7 +1,7 @@
 #include "tools/mixing_clip_player.h"
 
 #include "sounds/clip_set.h"
-#include "tools/wav_format.h"
+#include "sounds/wav_format.h"
 
 namespace quimbel {
 

@@ -1,9 +1,9 @@
 #include "tools/render_commands.h"
 
 #include "sounds/clip_set.h"
+#include "sounds/wav_format.h"
 #include "tools/output_file.h"
 #include "tools/sequence_renderer.h"
-#include "tools/wav_format.h"
 
 namespace quimbel {
 

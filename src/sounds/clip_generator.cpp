@@ -15,20 +15,6 @@ namespace quimbel {
 
 namespace {
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xff));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  PutU16(out, value & 0xffff);
-  PutU16(out, value >> 16);
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-  out.insert(out.end(), tag, tag + 4);
-}
-
 // Floor of a / b for b > 0, toward minus infinity.
 std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
   const std::int32_t q = a / b;
@@ -44,29 +30,12 @@ std::vector<std::uint8_t> GenerateClip(int low_hz, int high_hz, ToneSet set) {
   const int n = ToneSamples(set);
   const int r = RampSamples(set);
   const int total = kSilenceSamples + n + kSilenceSamples;
-  const std::uint32_t data_bytes = static_cast<std::uint32_t>(total) * 2;
 
-  std::vector<std::uint8_t> image;
-  image.reserve(kWavHeaderBytes + data_bytes);
-  PutTag(image, "RIFF");
-  PutU32(image, data_bytes + kWavHeaderBytes - 8);
-  PutTag(image, "WAVE");
-  PutTag(image, "fmt ");
-  PutU32(image, 16);
-  PutU16(image, 1);  // PCM
-  PutU16(image, 1);  // mono
-  PutU32(image, kClipSampleRate);
-  PutU32(image, kClipSampleRate * 2);
-  PutU16(image, 2);
-  PutU16(image, 16);
-  PutTag(image, "data");
-  PutU32(image, data_bytes);
-
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(total), 0);
   const float step = 1.0f / static_cast<float>(kClipSampleRate);
   const double pi = static_cast<double>(3.14159265358979323846f);
   float t = 0.0f;
   for (int k = 0; k < total; ++k) {
-    std::int32_t sample = 0;
     const int j = k - kSilenceSamples;
     if (j >= 0 && j < n) {
       const double level =
@@ -75,12 +44,11 @@ std::vector<std::uint8_t> GenerateClip(int low_hz, int high_hz, ToneSet set) {
       const float u = static_cast<float>(std::sin(2.0 * pi * low_hz * time) +
                                          std::sin(2.0 * pi * high_hz * time));
       const auto w = static_cast<std::int32_t>(std::lround(50000.0 * level * u));
-      sample = FloorDiv(w * 16384, 50000);
+      samples[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(FloorDiv(w * 16384, 50000));
     }
-    PutU16(image, static_cast<std::uint16_t>(static_cast<std::int16_t>(sample)));
     t += step;
   }
-  return image;
+  return EncodeWav(samples);
 }
 
 }  // namespace quimbel

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "sequencer/key_table.h"
+#include "sounds/wav_format.h"
 
 namespace quimbel {
 
-inline constexpr int kClipSampleRate = 8000;
-inline constexpr int kWavHeaderBytes = 44;
 inline constexpr int kSilenceSamples = 400;
 
 // Samples of tone in a clip of the set, and of each of its ramps.

@@ -9,7 +9,9 @@
 
 namespace quimbel {
 
-inline constexpr int kSamplesPerMs = 8;
+inline constexpr int kClipSampleRate = 8000;
+inline constexpr int kSamplesPerMs = kClipSampleRate / 1000;
+inline constexpr int kWavHeaderBytes = 44;
 
 // A complete image; the RIFF sizes are 32-bit, so at most about 2^31 samples.
 std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples);

@@ -1,4 +1,4 @@
-#include "tools/wav_format.h"
+#include "sounds/wav_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
-#include "tools/wav_format.h"
+#include "sounds/wav_format.h"
 
 #include <string_view>
-
-#include "sounds/clip_generator.h"
 
 namespace quimbel {
 
