@@ -10,6 +10,7 @@
 
 #include "code_points.h"
 #include "fuzz_check.h"
+#include "sounds/wav_format.h"
 #include "tools/render_options.h"
 #include "tools/sequence_renderer.h"
 #include "tools/utf8.h"
@@ -19,7 +20,6 @@ namespace {
 
 // Rendering is checked only where it stays quick.
 constexpr std::int64_t kRenderedSteps = 16;
-constexpr std::int64_t kSamplesPerMs = 8;
 
 std::vector<std::string_view> SplitAtNul(std::string_view bytes) {
   std::vector<std::string_view> args;
