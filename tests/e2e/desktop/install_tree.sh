@@ -23,12 +23,13 @@ desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
 png=$usr/share/icons/hicolor/32x32/apps/$id.png
 svg=$usr/share/icons/hicolor/scalable/apps/$id.svg
-for file in "$desktop" "$metainfo" "$png" "$svg"; do
+copyright=$usr/share/doc/quimbel/copyright
+for file in "$desktop" "$metainfo" "$png" "$svg" "$copyright"; do
   [ -f "$file" ] || fail "${file#"$root"} is missing"
 done
 # Nothing else: test tools and benchmarks stay out of the package.
 extra=$(cd "$root" && find . -type f | sed 's|^\./|/|' |
-  grep -vxE "/usr/bin/quimbel(-render)?|${desktop#"$root"}|${metainfo#"$root"}|${png#"$root"}|${svg#"$root"}" || true)
+  grep -vxE "/usr/bin/quimbel(-render)?|${desktop#"$root"}|${metainfo#"$root"}|${png#"$root"}|${svg#"$root"}|${copyright#"$root"}" || true)
 [ -z "$extra" ] || fail "installs more than the programs and their desktop files: $extra"
 
 # Hints count as failures too: a clean entry shows up alike in every menu.

@@ -89,9 +89,6 @@ wait_until 10 in_first_half || fail "could not catch the first half of a pass"
 server=$pulse_pid
 kill -9 "$server"
 wait_until 10 process_gone "$server" || fail "the sound server did not die"
-# A killed server leaves its pid file, and while its zombie waits to be reaped the next
-# server would take that file for a running daemon.
-rm -f "$(dirname "${PULSE_SERVER#unix:}")/pid"
 record_stop
 sleep 3
 check_running "after the server was killed"

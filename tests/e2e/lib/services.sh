@@ -11,6 +11,9 @@ pulse_start() {
   local run="$services_dir/run"
   mkdir -p "$run/pulse" "$services_dir/home"
   chmod 700 "$run"
+  # A killed server leaves its pid file, and its zombie may not be reaped yet: the
+  # new server would refuse to start.
+  rm -f "$run/pulse/pid"
   XDG_RUNTIME_DIR="$run" HOME="$services_dir/home" PULSE_RUNTIME_PATH="$run/pulse" \
     pulseaudio --daemonize=yes --system=no -n --exit-idle-time=-1 --disallow-exit \
     --use-pid-file=yes --log-target=file:"$services_dir/pulse.log" \
