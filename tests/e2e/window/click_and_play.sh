@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Usage: click_and_play.sh QUIMBEL
+# Starts the program on a private display and sound server, clicks "1", "2", "3" and
+# " OK " in its window, and checks what the sound server played: the keys 1, 2, 3 as
+# DTMF, their tones starting 200 ms apart.
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/../lib/services.sh"
+
+app_pid=
+finish() {
+  set +e
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+  fi
+  services_stop
+}
+trap finish EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+pulse_start
+xvfb_start
+recording="$services_dir/monitor.raw"
+record_start "$recording"
+
+"$program" &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quimbel' | head -n 1)
+[ -n "$window" ] || fail "no window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# Without a window manager there is no frame: the menu bar, then the 451 x 367 client area.
+client_top=$((Y + HEIGHT - 367))
+click() { xdotool mousemove --sync $((X + $1)) $((client_top + $2)) click 1; }
+
+click 314 140  # "Sonidos": off, so only the player sounds
+click 50 122   # "1"
+click 105 122  # "2"
+click 160 122  # "3"
+click 334 288  # " OK "
+sleep 1.5      # 150 ms to the first key, 200 ms a key, the last clip 200 ms
+record_stop
+
+keys=$(decode_dtmf "$recording")
+[ "$keys" = "123" ] || fail "decoded '$keys', wanted '123'"
+
+# Tone onsets from the energy envelope in 1 ms blocks (48 samples): a loud block after
+# at least 30 quiet ones. Positions come from the sample count, not from arrival times.
+onsets=$(od -An -v -td2 -w2 "$recording" | awk '
+  { a = $1 < 0 ? -$1 : $1; sum += a; n++ }
+  n == 48 {
+    loud = sum / 48 > 1500
+    if (loud && quiet >= 30) print block
+    quiet = loud ? 0 : quiet + 1
+    block++; sum = 0; n = 0
+  }' | tr '\n' ' ')
+read -r -a at <<<"$onsets"
+[ "${#at[@]}" -eq 3 ] || fail "found ${#at[@]} tone onsets ($onsets), wanted 3"
+for i in 1 2; do
+  gap=$((at[i] - at[i - 1]))
+  if [ "$gap" -lt 185 ] || [ "$gap" -gt 215 ]; then
+    fail "tones $i and $((i + 1)) start $gap ms apart, wanted 200 +- 15 (onsets: $onsets)"
+  fi
+done
+echo "decoded $keys, onsets at $onsets ms"
