@@ -14,7 +14,7 @@
 
 #include "sounds/clip_set.h"
 #include "tools/sequence_renderer.h"
-#include "tools/wav_format.h"
+#include "sounds/wav_format.h"
 
 extern char** environ;
 

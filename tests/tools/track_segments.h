@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sounds/clip_set.h"
-#include "tools/wav_format.h"
+#include "sounds/wav_format.h"
 
 namespace quimbel::testing {
 
