@@ -22,7 +22,7 @@ pids+=($!)
 export DISPLAY=":$n"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-"$program" &
+env -u QT_QPA_PLATFORM "$program" &  # a real X window, whatever the test run sets
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quimbel' | head -n 1)
 sleep 0.5  # let it paint

@@ -28,7 +28,7 @@ xvfb_start
 recording="$services_dir/monitor.raw"
 record_start "$recording"
 
-"$program" &
+env -u QT_QPA_PLATFORM "$program" &  # a real X window, whatever the test run sets
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quimbel' | head -n 1)
 [ -n "$window" ] || fail "no window"
