@@ -28,13 +28,12 @@ class TForm1 : public QMainWindow {
 
   const SequencerState& State() const { return player_.State(); }
 
- public:
   // Built stopped, at the form's 75 ms.
   QtTimer Timer1;
   QtTimer Timer2;
 
  public slots:
-  // The key buttons, found by KeyTable's button names.
+  // The key buttons' clicks, wired by the names in KeyTable's button column.
   void Button0Click() { KeyButtonClick(U'0'); }
   void Button1Click() { KeyButtonClick(U'1'); }
   void Button2Click() { KeyButtonClick(U'2'); }
