@@ -66,6 +66,6 @@ int main(int argc, char* argv[]) {
   std::printf("length %d\nkey_count %d\n", kKeyStringLength, form.State().KeyCount);
   std::printf("paste_ms %.1f\nok_ms %.1f\n", paste_us / 1000, ok_us / 1000);
   std::printf("steps %d\nkey_index %d\n", steps, form.State().KeyIndex);
-  std::printf("step_max_us %.1f\nstep_mean_us %.2f\n", worst_us, total_us / steps);
+  std::printf("step_max_ms %.4f\nstep_mean_ms %.5f\n", worst_us / 1000, total_us / steps / 1000);
   return 0;
 }

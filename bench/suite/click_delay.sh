@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Click-to-sound delay of the real program: with "Sonidos     " ticked, clicks key
+# buttons and takes, for each, the time from xdotool's button release returning to
+# the first sample of the key's clip in the sink (the clip's 50 ms of leading silence
+# is subtracted). Prints "name value" lines.
+# Usage: click_delay.sh QUIMBEL ONSET_REPORT RECORDING CLICKS
+set -uo pipefail
+quimbel=$1 onset_report=$2 recording=$3 clicks=$4
+here=$(dirname "$0")
+. "$here/../../tests/e2e/lib/services.sh"
+. "$here/lib/window.sh"
+trap 'app_stop; services_stop' EXIT
+
+app_start "$quimbel"
+form_find || { echo "click_delay: no window" >&2; exit 1; }
+sleep 1
+keys='1234567890*#ABCD'
+stamps=()
+for ((i = 0; i < clicks; i++)); do
+  read -r x y <<<"$(form_key_place "${keys:i%16:1}")"
+  form_press "$x" "$y"
+  sleep 0.1
+  xdotool mouseup 1
+  stamps+=("$EPOCHREALTIME")
+  sleep 0.4
+done
+sleep 0.6
+"$onset_report" delays "$recording" "$(cat "$recording.t0")" "${stamps[@]}" |
+  sed 's/^/click.delay_/'

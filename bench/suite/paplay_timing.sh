@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The peer of program_timing.sh: a shell loop that starts one exported clip per key
+# with paplay and sleeps the nominal step between starts, measured from the same
+# recording in the same way. Also the delay from each paplay launch to its clip's
+# first sample in the sink. Prints "name value" lines.
+# Usage: paplay_timing.sh QUIMBEL_RENDER ONSET_REPORT RECORDING REPEAT_GAPS
+set -uo pipefail
+render=$1 onset_report=$2 recording=$3 gaps=$4
+here=$(dirname "$0")
+. "$here/../../tests/e2e/lib/services.sh"
+. "$here/lib/proc.sh"
+trap 'wait; services_stop' EXIT
+
+clips=$services_dir/clips
+mkdir -p "$clips"
+"$render" clips "$clips" >/dev/null || { echo "paplay_timing: no clips" >&2; exit 1; }
+
+keys50=$(printf '1234567890*#ABCD%.0s' 1 2 3 4 | cut -c 1-50)
+launches=()
+
+# The exported clip of key $1 in set $2 (S or KS).
+clip_file() {
+  local digit=$1
+  case $1 in '*') digit=E ;; '#') digit=F ;; esac
+  echo "$clips/$2$digit.wav"
+}
+
+# Plays key string $1 from set $2 for $3 passes, $4 s between starts within a pass
+# and $5 s from the last start of a pass to the first of the next.
+play_loop() {
+  local pass i
+  for ((pass = 1; pass <= $3; pass++)); do
+    for ((i = 0; i < ${#1}; i++)); do
+      launches+=("$EPOCHREALTIME")
+      paplay "$(clip_file "${1:i:1}" "$2")" &
+      if ((i + 1 < ${#1})); then sleep "$4"; elif ((pass < $3)); then sleep "$5"; fi
+    done
+  done
+  wait
+}
+
+# Plays as play_loop does and reports the intervals heard under prefix $1, nominal
+# step $2 ms and repeat gap $3 ms.
+play_and_measure() {
+  local name=$1 step=$2 repeat=$3 from
+  shift 3
+  from=$(recorded_bytes "$recording")
+  play_loop "$@"
+  sleep 0.6
+  recorded_since "$recording" "$from" "$services_dir/pass.raw"
+  "$onset_report" intervals "$services_dir/pass.raw" "$step" "$repeat" | sed "s/^/$name./"
+}
+
+sleep 0.5
+play_and_measure heard.paplay_long 200 600 "$keys50" S 1 0.2 0.6
+"$onset_report" delays "$recording" "$(cat "$recording.t0")" "${launches[@]}" |
+  sed 's/^/paplay.delay_/'
+sleep 0.5
+play_and_measure heard.paplay_short 100 550 "$keys50" KS 1 0.1 0.55
+sleep 0.5
+play_and_measure heard.paplay_repeat_short 100 550 1470 KS $((gaps + 1)) 0.1 0.55
+sleep 0.5
+play_and_measure heard.paplay_repeat_long 200 600 1470 S $((gaps + 1)) 0.2 0.6

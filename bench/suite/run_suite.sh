@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the suite against the programs in BUILD_DIR and prints one
+# table. The sound service's own benchmark runs first on its own null sink; the rest
+# share one private null sink, recorded from start to end, and one Xvfb display.
+# Usage: run_suite.sh BUILD_DIR QUICK(0|1) SOAK_SECONDS
+set -uo pipefail
+build=$1 quick=$2 soak=$3
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$build/bench/suite
+quimbel=$build/src/ui/quimbel
+if [ "$quick" = 1 ]; then
+  gaps=3 clicks=8 runs=3 steps=2000
+else
+  gaps=10 clicks=30 runs=7 steps=5000
+fi
+
+. "$here/../../tests/e2e/lib/services.sh"
+results=$services_dir/results
+: >"$results"
+recorder=
+trap '[ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder"; services_stop' EXIT
+
+say() { echo "bench: $*" >&2; }
+# Runs one piece, adding its lines to the results; a piece that fails leaves its
+# figures out of the table.
+piece() {
+  say "$1"
+  shift
+  "$@" >>"$results" || say "  could not finish: $*"
+}
+
+piece "sound service alone (bench/sound)" \
+  "$here/sound_service.sh" "$build/bench/sound/sound_timing"
+say "step cost on a 1,000,000-key string"
+"$bin/step_cost" "$steps" 2>/dev/null | sed 's/^/step./' >>"$results"
+
+pulse_start || exit 1
+xvfb_start || exit 1
+recording=$services_dir/sink.raw
+"$bin/sink_recorder" "$recording" "$recording.t0" &
+recorder=$!
+sleep 2.5  # a fresh null sink renders its first seconds in one block
+
+piece "timing as heard from the program" \
+  "$here/program_timing.sh" "$quimbel" "$bin/onset_report" "$recording" "$gaps"
+piece "timing as heard from a paplay loop" \
+  "$here/paplay_timing.sh" "$build/tools/quimbel-render" "$bin/onset_report" "$recording" "$gaps"
+piece "click-to-sound delay" \
+  "$here/click_delay.sh" "$quimbel" "$bin/onset_report" "$recording" "$clicks"
+piece "start-up, memory and idle CPU beside a bare Qt window" \
+  "$here/startup.sh" "$quimbel" "$bin/bare_window" "$runs"
+piece "repeat at \"50 ms\" for $soak s" \
+  "$here/repeat_soak.sh" "$quimbel" "$bin/onset_report" "$recording" "$soak"
+
+"$here/table.sh" <"$results"

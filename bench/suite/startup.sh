@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Start-up time and peak memory of the real program beside a bare Qt 6 window, each
+# started RUNS times in turn: the time from starting the process to its window being
+# visible, and VmHWM a second later. Then the bare window's CPU over 10 idle seconds
+# and its VmHWM after them. Prints "name value" lines (times in ms, medians).
+# Usage: startup.sh QUIMBEL BARE_WINDOW RUNS
+set -uo pipefail
+quimbel=$1 bare=$2 runs=$3
+here=$(dirname "$0")
+. "$here/../../tests/e2e/lib/services.sh"
+. "$here/lib/window.sh"
+. "$here/lib/proc.sh"
+trap 'app_stop; services_stop' EXIT
+
+# Starts program $2 with window name $3 once; appends its start-up time and VmHWM to
+# files named after $1.
+start_once() {
+  local started shown
+  started=$EPOCHREALTIME
+  app_start "$2"
+  window_wait "$3" >/dev/null || { echo "startup: no window from $2" >&2; app_stop; return 1; }
+  shown=$EPOCHREALTIME
+  awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.0f\n", (b - a) * 1000 }' \
+    >>"$services_dir/$1.ms"
+  sleep 1
+  proc_kb "$app_pid" VmHWM >>"$services_dir/$1.kb"
+  app_stop
+  sleep 0.3
+}
+
+for ((run = 0; run < runs; run++)); do
+  start_once quimbel "$quimbel" '^Quimbel'
+  start_once bare "$bare" '^Bare Qt window'
+done
+echo "startup.runs $runs"
+for name in quimbel bare; do
+  echo "startup.${name}_ms $(median <"$services_dir/$name.ms")"
+  echo "hwm.${name}_start_kb $(median <"$services_dir/$name.kb")"
+done
+
+app_start "$bare"
+window_wait '^Bare Qt window' >/dev/null || exit 1
+sleep 1
+before=$(proc_cpu_ticks "$app_pid")
+sleep 10
+echo "idle.bare_ticks $(($(proc_cpu_ticks "$app_pid") - before))"
+echo "hwm.bare_idle_kb $(proc_kb "$app_pid" VmHWM)"

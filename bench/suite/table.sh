@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Prints the suite's results ("name value" lines on standard input) as one Markdown
+# table, each figure beside its peer or limit. A figure that was not measured shows
+# as "n/a".
+set -uo pipefail
+awk '
+function has(k) { return (k in r) && r[k] != "" }
+function v(k) { return has(k) ? r[k] : "n/a" }
+function ms(k, digits) { return has(k) ? sprintf("%." digits "f ms", r[k]) : "n/a" }
+function mb(k) { return has(k) ? sprintf("%.1f MB", r[k] / 1024) : "n/a" }
+function ratio(a, b) { return has(a) && has(b) && r[b] > 0 ? sprintf("x%.2f", r[a] / r[b]) : "n/a" }
+function spread(p) {
+  if (!has(p "median_ms")) return "n/a"
+  return sprintf("%.1f ms (%.1f to %.1f)", r[p "median_ms"], r[p "min_ms"], r[p "max_ms"])
+}
+function row(figure, ours, peer, note) {
+  n++; c1[n] = figure; c2[n] = ours; c3[n] = peer; c4[n] = note
+}
+function decoded(k, typed) {
+  if (!has(k)) return "not decoded"
+  return index(r[k], typed) == 1 ? "decoded as typed" : "decoded " r[k]
+}
+function heard(name, step, title) {
+  p = "heard." name "."; q = "heard.paplay_" name "."
+  row(title " inter-onset error, worst (mean)",
+      ms(p "step_worst_ms", 2) " (" ms(p "step_mean_ms", 2) ")",
+      "paplay loop: " ms(q "step_worst_ms", 2) " (" ms(q "step_mean_ms", 2) ")",
+      v(p "step_count") " / " v(q "step_count") " intervals of " step " ms; " \
+        decoded(p "decoded", r["heard.typed"]))
+}
+function repeat(name, gap, title) {
+  p = "heard.repeat_" name "."; q = "heard.paplay_repeat_" name "."
+  row(title " repeat gap error, worst (mean)",
+      ms(p "repeat_worst_ms", 2) " (" ms(p "repeat_mean_ms", 2) ")",
+      "paplay loop: " ms(q "repeat_worst_ms", 2) " (" ms(q "repeat_mean_ms", 2) ")",
+      v(p "repeat_count") " / " v(q "repeat_count") " gaps of " gap \
+        " ms, last key start to next pass")
+}
+{ k = $1; $1 = ""; sub(/^ /, ""); r[k] = $0 }
+END {
+  heard("long", 200, "\"100 ms\", 50 keys:")
+  heard("short", 100, "\"50 ms\", 50 keys:")
+  repeat("long", 600, "\"100 ms\":")
+  repeat("short", 550, "\"50 ms\":")
+  row("Click on a key to its clip in the sink, median (range)", spread("click.delay_"),
+      "paplay launch to clip: " spread("paplay.delay_"),
+      v("click.delay_heard") "/" v("click.delay_of") " clicks heard; clip 50 ms lead subtracted")
+  row("Sound service alone: start call to clip in sink, median",
+      "\"100 ms\" " ms("sound.long.delay_median_ms", 1) ", \"50 ms\" " \
+        ms("sound.short.delay_median_ms", 1), "-",
+      "bench/sound; worst interval error " ms("sound.long.worst_ms", 2) " / " \
+        ms("sound.short.worst_ms", 2))
+  row("CPU over 10 idle s after playing", v("idle.quimbel_ticks") " ticks",
+      "bare Qt window: " v("idle.bare_ticks") " ticks",
+      "utime+stime; sound service alone idle: " ms("sound.idle_cpu_ms", 1))
+  row("Start-up to window visible, median", ms("startup.quimbel_ms", 0),
+      "bare Qt window: " ms("startup.bare_ms", 0), ratio("startup.quimbel_ms", "startup.bare_ms") \
+        " of bare; " v("startup.runs") " runs each")
+  row("Peak memory (VmHWM) after start", mb("hwm.quimbel_start_kb"),
+      "bare Qt window: " mb("hwm.bare_start_kb"),
+      ratio("hwm.quimbel_start_kb", "hwm.bare_start_kb") " of bare")
+  row("Peak memory (VmHWM) after the passes above", mb("hwm.quimbel_pass_kb"),
+      "bare Qt window after 10 s: " mb("hwm.bare_idle_kb"),
+      ratio("hwm.quimbel_pass_kb", "hwm.bare_idle_kb") " of bare")
+  row("1,000,000-key string: CPU per step, max", ms("step.step_max_ms", 3), "limit: 1 ms",
+      v("step.steps") " steps reached position " v("step.key_index") "; thread CPU clock")
+  row("1,000,000-key string: CPU per step, mean", ms("step.step_mean_ms", 4), "limit: 1 ms",
+      "paste (one change) " ms("step.paste_ms", 1) ", \" OK \" " ms("step.ok_ms", 1))
+  row("Repeat at \"50 ms\" for " v("soak.seconds") " s: VmRSS first / last / max",
+      mb("soak.rss_first_kb") " / " mb("soak.rss_last_kb") " / " mb("soak.rss_max_kb"),
+      "flat: last - first = " (has("soak.rss_last_kb") ? \
+        sprintf("%+d kB", r["soak.rss_last_kb"] - r["soak.rss_first_kb"]) : "n/a"),
+      v("soak.samples") " samples; " v("soak.onsets_last_3s") " onsets in the last 3 s")
+
+  c1[0] = "Figure"; c2[0] = "Quimbel"; c3[0] = "Peer or limit (same run)"; c4[0] = "Notes"
+  for (i = 0; i <= n; i++) {
+    if (length(c1[i]) > w1) w1 = length(c1[i]); if (length(c2[i]) > w2) w2 = length(c2[i])
+    if (length(c3[i]) > w3) w3 = length(c3[i]); if (length(c4[i]) > w4) w4 = length(c4[i])
+  }
+  for (i = 0; i <= n; i++) {
+    printf "| %-" w1 "s | %-" w2 "s | %-" w3 "s | %-" w4 "s |\n", c1[i], c2[i], c3[i], c4[i]
+    if (i == 0) {
+      line = sprintf("| %-" w1 "s | %-" w2 "s | %-" w3 "s | %-" w4 "s |", "", "", "", "")
+      gsub(/[^|]/, "-", line); print line
+    }
+  }
+}'

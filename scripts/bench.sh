@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in build-bench (Release) and runs the suite, which prints one
+# table: every figure beside its peer or limit measured in the same run. Figures never
+# fail; the exit status is non-zero only if the suite could not run.
+# Usage: scripts/bench.sh [--quick] [--soak-seconds N]
+#   --quick            shorter runs everywhere (repeat run of 30 s unless given)
+#   --soak-seconds N   length of the real repeat run (600 s by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+soak=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) quick=1 ;;
+    --soak-seconds) soak=${2:?--soak-seconds needs a number}; shift ;;
+    *) echo "usage: $0 [--quick] [--soak-seconds N]" >&2; exit 2 ;;
+  esac
+  shift
+done
+[ -n "$soak" ] || soak=$([ "$quick" = 1 ] && echo 30 || echo 600)
+
+scripts/install-deps.sh test
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIMBEL_TESTS=OFF >/dev/null
+cmake --build build-bench --target quimbel quimbel-render sound_timing \
+  bare_window sink_recorder onset_report step_cost
+bench/suite/run_suite.sh "$PWD/build-bench" "$quick" "$soak"
