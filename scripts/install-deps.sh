@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quimbel needs that are not there yet.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|test|screenshot
 set -euo pipefail
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libpulse-dev fonts-wine
+  libpulse-dev libxcb1-dev fonts-wine
 )
 test_packages=(
   "${run_packages[@]}"
@@ -15,10 +15,16 @@ test_packages=(
   strace appstream desktop-file-utils
 )
 
+screenshot_packages=(
+  "${run_packages[@]}"
+  pulseaudio pulseaudio-utils xvfb xdotool x11-utils imagemagick
+)
+
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  screenshot) wanted=("${screenshot_packages[@]}") ;;
+  *) echo "usage: $0 run|test|screenshot" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,5 +1,6 @@
 // Quimbel: plays sequences of DTMF keys typed or clicked into its one window.
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "display_check.h"
@@ -9,11 +10,25 @@
 #include "ui/program_icon.h"
 #include "ui/window_fonts.h"
 
+namespace {
+
+// With no session bus at all, libdbus would launch one (and write its files) for Qt's
+// accessibility bridge. A desktop session has a bus, by address or at the usual socket.
+void NeverLaunchASessionBus() {
+  if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) return;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"))) return;
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   if (const auto problem = quimbel::DisplayProblem(argc, argv)) {
     std::fprintf(stderr, "quimbel: %s\n", problem->c_str());
     return 1;
   }
+  NeverLaunchASessionBus();
   QApplication app(argc, argv);
   QApplication::setApplicationName(quimbel::ApplicationTitle(QApplication::applicationFilePath()));
   QApplication::setDesktopFileName(QStringLiteral("org.quimbel.Quimbel"));
