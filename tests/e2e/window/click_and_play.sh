@@ -27,6 +27,9 @@ pulse_start
 xvfb_start
 recording="$services_dir/monitor.raw"
 record_start "$recording"
+# A fresh null sink renders its first two seconds in one block; after that, with the
+# recorder on, it renders in small blocks as a sound card would.
+sleep 2.5
 
 env -u QT_QPA_PLATFORM "$program" &  # a real X window, whatever the test run sets
 app_pid=$!
