@@ -6,22 +6,14 @@
 #include <cfloat>
 #include <cmath>
 
+#include "sounds/floor_div.h"
+
 // Single-precision steps must round to single precision (x87 would keep them wider).
 #if FLT_EVAL_METHOD != 0
 #error "the clip generator needs FLT_EVAL_METHOD 0, e.g. -mfpmath=sse on 32-bit x86"
 #endif
 
 namespace quimbel {
-
-namespace {
-
-// Floor of a / b for b > 0, toward minus infinity.
-std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
-  const std::int32_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-}  // namespace
 
 int ToneSamples(ToneSet set) { return set == ToneSet::Long ? 800 : 400; }
 int RampSamples(ToneSet set) { return set == ToneSet::Long ? 32 : 16; }

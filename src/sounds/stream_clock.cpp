@@ -2,17 +2,9 @@
 
 #include <cstdlib>
 
+#include "sounds/floor_div.h"
+
 namespace quimbel {
-
-namespace {
-
-// Floor of a / b for b > 0.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-}  // namespace
 
 void StreamClock::Anchor(std::int64_t position, Micros at) {
   position_ = position;
