@@ -52,4 +52,5 @@ piece "start-up, memory and idle CPU beside a bare Qt window" \
 piece "repeat at \"50 ms\" for $soak s" \
   "$here/repeat_soak.sh" "$quimbel" "$bin/onset_report" "$recording" "$soak"
 
+cp "$results" "$build/bench/suite/results.txt"  # to print again: table.sh <results.txt
 "$here/table.sh" <"$results"

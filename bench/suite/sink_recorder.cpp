@@ -5,7 +5,6 @@
 // minus the samples before it is the best estimate. Runs until killed.
 #include <pulse/simple.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>

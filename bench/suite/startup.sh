@@ -18,7 +18,12 @@ start_once() {
   local started shown
   started=$EPOCHREALTIME
   app_start "$2"
-  window_wait "$3" >/dev/null || { echo "startup: no window from $2" >&2; app_stop; return 1; }
+  if ! window_wait "$3" >/dev/null; then
+    echo "startup: no window from $2:" >&2
+    tail -n 3 "$services_dir/app.log" >&2
+    app_stop
+    return 1
+  fi
   shown=$EPOCHREALTIME
   awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.0f\n", (b - a) * 1000 }' \
     >>"$services_dir/$1.ms"
@@ -32,8 +37,8 @@ for ((run = 0; run < runs; run++)); do
   start_once quimbel "$quimbel" '^Quimbel'
   start_once bare "$bare" '^Bare Qt window'
 done
-echo "startup.runs $runs"
 for name in quimbel bare; do
+  echo "startup.${name}_runs $(wc -l <"$services_dir/$name.ms")"
   echo "startup.${name}_ms $(median <"$services_dir/$name.ms")"
   echo "hwm.${name}_start_kb $(median <"$services_dir/$name.kb")"
 done
@@ -44,4 +49,5 @@ sleep 1
 before=$(proc_cpu_ticks "$app_pid")
 sleep 10
 echo "idle.bare_ticks $(($(proc_cpu_ticks "$app_pid") - before))"
+echo "idle.clk_tck $(getconf CLK_TCK)"
 echo "hwm.bare_idle_kb $(proc_kb "$app_pid" VmHWM)"

@@ -25,16 +25,16 @@ function heard(name, step, title) {
   row(title " inter-onset error, worst (mean)",
       ms(p "step_worst_ms", 2) " (" ms(p "step_mean_ms", 2) ")",
       "paplay loop: " ms(q "step_worst_ms", 2) " (" ms(q "step_mean_ms", 2) ")",
-      v(p "step_count") " / " v(q "step_count") " intervals of " step " ms; " \
-        decoded(p "decoded", r["heard.typed"]))
+      "intervals of " step " ms: " v(p "step_count") " program, " v(q "step_count") \
+        " paplay; " decoded(p "decoded", r["heard.typed"]))
 }
 function repeat(name, gap, title) {
   p = "heard.repeat_" name "."; q = "heard.paplay_repeat_" name "."
   row(title " repeat gap error, worst (mean)",
       ms(p "repeat_worst_ms", 2) " (" ms(p "repeat_mean_ms", 2) ")",
       "paplay loop: " ms(q "repeat_worst_ms", 2) " (" ms(q "repeat_mean_ms", 2) ")",
-      v(p "repeat_count") " / " v(q "repeat_count") " gaps of " gap \
-        " ms, last key start to next pass")
+      "gaps of " gap " ms from the last key start: " v(p "repeat_count") " program, " \
+        v(q "repeat_count") " paplay")
 }
 { k = $1; $1 = ""; sub(/^ /, ""); r[k] = $0 }
 END {
@@ -52,10 +52,12 @@ END {
         ms("sound.short.worst_ms", 2))
   row("CPU over 10 idle s after playing", v("idle.quimbel_ticks") " ticks",
       "bare Qt window: " v("idle.bare_ticks") " ticks",
-      "utime+stime; sound service alone idle: " ms("sound.idle_cpu_ms", 1))
+      "utime+stime, 1 tick = 1/" v("idle.clk_tck") " s; sound service alone: " \
+        ms("sound.idle_cpu_ms", 1))
   row("Start-up to window visible, median", ms("startup.quimbel_ms", 0),
       "bare Qt window: " ms("startup.bare_ms", 0), ratio("startup.quimbel_ms", "startup.bare_ms") \
-        " of bare; " v("startup.runs") " runs each")
+        " of bare; medians of " \
+        v("startup.quimbel_runs") " and " v("startup.bare_runs") " starts")
   row("Peak memory (VmHWM) after start", mb("hwm.quimbel_start_kb"),
       "bare Qt window: " mb("hwm.bare_start_kb"),
       ratio("hwm.quimbel_start_kb", "hwm.bare_start_kb") " of bare")
