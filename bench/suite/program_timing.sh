@@ -8,7 +8,7 @@ set -uo pipefail
 quimbel=$1 onset_report=$2 recording=$3 gaps=$4
 here=$(dirname "$0")
 . "$here/../../tests/e2e/lib/services.sh"
-. "$here/lib/window.sh"
+. "$here/../../tests/e2e/lib/window.sh"
 . "$here/lib/proc.sh"
 trap 'app_stop; services_stop' EXIT
 

@@ -8,7 +8,7 @@ set -uo pipefail
 quimbel=$1 bare=$2 runs=$3
 here=$(dirname "$0")
 . "$here/../../tests/e2e/lib/services.sh"
-. "$here/lib/window.sh"
+. "$here/../../tests/e2e/lib/window.sh"
 . "$here/lib/proc.sh"
 trap 'app_stop; services_stop' EXIT
 
@@ -20,7 +20,7 @@ start_once() {
   app_start "$2"
   if ! window_wait "$3" >/dev/null; then
     echo "startup: no window from $2:" >&2
-    tail -n 3 "$services_dir/app.log" >&2
+    tail -n 3 "$app_home/app.log" >&2
     app_stop
     return 1
   fi

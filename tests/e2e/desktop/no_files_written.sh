@@ -24,16 +24,16 @@ record_start "$capture"
 
 # A desktop session's sound server keeps its cookie in the user's home, where the
 # sound client library reads it; only a home without one makes the library write it.
-mkdir -p -m 700 "$session_home/.config/pulse"
-head -c 256 /dev/urandom >"$session_home/.config/pulse/cookie"
+mkdir -p -m 700 "$app_home/.config/pulse"
+head -c 256 /dev/urandom >"$app_home/.config/pulse/cookie"
 
 # One trace file per thread keeps each call on one line. LeakSanitizer stops the
 # world with ptrace, which a traced process cannot do, so it sits this run out.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
   app_start strace -f -ff -qq -s 1024 -e trace=%file,%network -o "$trace_dir/trace" "$app"
-app_find_window || { fail "the program showed no window"; exit 1; }
-for key in 1 2 3; do app_click_key "$key"; done
-app_click_ok
+form_find || { fail "the program showed no window"; exit 1; }
+for key in 1 2 3; do form_click_key "$key"; done
+form_click_ok
 sleep 3
 app_close
 status=$?
@@ -56,7 +56,7 @@ pulse_socket=${PULSE_SERVER#unix:}
 # And one call that changes nothing: Qt checks the session's runtime directory by
 # trying to create it with mode 0700, which fails because the session made it.
 writable="^[a-z0-9]+\\((AT_FDCWD, )?\"(/dev/null|/dev/shm/[^/\"]+)\""
-runtime_check="^mkdir\\(\"$session_home/run\", 0700\\) = -1 EEXIST"
+runtime_check="^mkdir\\(\"$app_home/run\", 0700\\) = -1 EEXIST"
 changes_tree='^(creat|mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|truncate|chmod|fchmodat|chown|lchown|fchownat|utime|utimes|utimensat|futimesat|mknod|mknodat|setxattr|lsetxattr|removexattr|lremovexattr)\('
 while IFS= read -r call; do
   [[ $call =~ $writable || $call =~ $runtime_check ]] || fail "wrote to the file tree: $call"
@@ -90,7 +90,7 @@ done
 
 if [ "$failures" -ne 0 ]; then
   echo "--- program output" >&2
-  cat "$session_home/app.log" >&2
+  cat "$app_home/app.log" >&2
   exit 1
 fi
 echo "no file written, no program started; only the X and sound servers were reached"

@@ -36,7 +36,7 @@ heard_keys() {
 # Waits for the keys to sound again after a server start; reports how long it took.
 expect_sound_back() {
   local started=$SECONDS
-  capture=$session_home/$1.raw
+  capture=$app_home/$1.raw
   record_start "$capture"
   if ! wait_until "$reconnect_limit" heard_keys; then
     fail "$1: no keys heard within ${reconnect_limit}s of the server start (heard '$heard')"
@@ -69,14 +69,14 @@ pulse_start || exit 1
 pulse_stop
 
 app_start "$app"
-app_find_window || { fail "the program showed no window without a sound server"; exit 1; }
+form_find || { fail "the program showed no window without a sound server"; exit 1; }
 sleep 2
 check_running "started without a sound server"
 
-app_click_edit
+form_click_edit
 xdotool type --delay 30 "$sequence"
-app_click_repeat
-app_click_ok
+form_click_repeat
+form_click_ok
 sleep 3
 check_running "playing without a sound server"
 
@@ -102,7 +102,7 @@ status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
 if [ "$failures" -ne 0 ]; then
   echo "--- program output" >&2
-  cat "$session_home/app.log" >&2
+  cat "$app_home/app.log" >&2
   exit 1
 fi
 echo "sound faults survived"

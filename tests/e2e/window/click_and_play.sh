@@ -6,17 +6,8 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/../lib/services.sh"
-
-app_pid=
-finish() {
-  set +e
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
-  fi
-  services_stop
-}
-trap finish EXIT
+source "$(dirname "$0")/../lib/window.sh"
+trap 'app_stop; services_stop' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -31,20 +22,11 @@ record_start "$recording"
 # recorder on, it renders in small blocks as a sound card would.
 sleep 2.5
 
-env -u QT_QPA_PLATFORM "$program" &  # a real X window, whatever the test run sets
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quimbel' | head -n 1)
-[ -n "$window" ] || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Without a window manager there is no frame: the menu bar, then the 451 x 367 client area.
-client_top=$((Y + HEIGHT - 367))
-click() { xdotool mousemove --sync $((X + $1)) $((client_top + $2)) click 1; }
-
-click 314 140  # "Sonidos": off, so only the player sounds
-click 50 122   # "1"
-click 105 122  # "2"
-click 160 122  # "3"
-click 334 288  # " OK "
+app_start "$program"
+form_find || fail "no window"
+form_click_sounds  # off, so only the player sounds
+for key in 1 2 3; do form_click_key "$key"; done
+form_click_ok
 sleep 1.5      # 150 ms to the first key, 200 ms a key, the last clip 200 ms
 record_stop
 

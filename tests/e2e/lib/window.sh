@@ -1,22 +1,24 @@
-# Sourced by the suite's scripts after tests/e2e/lib/services.sh: starts programs on
-# the private display and works the main window by its places in the client area
-# (from Unit1.ui). With no window manager the window has no frame and the client area
-# is the bottom 367 pixels of the window, right below the menu bar.
+# Sourced after services.sh by the end-to-end tests and the benchmarks: starts the
+# program on the private display and works its main window by the places of its
+# controls in the client area (from Unit1.ui). With no window manager the window has no
+# frame and the client area is the bottom 367 pixels of the window, below the menu bar.
 
-# Starts "$@" in the background with its own fresh home; sets app_pid.
+# Starts "$@" (the program, maybe behind a tracer) in the background with the private
+# display and sound server, in the home $app_home (a fresh one unless set, as a new
+# desktop user would have it); its output goes to $app_home/app.log. Sets app_pid.
 app_start() {
-  local home
-  home=$(mktemp -d "$services_dir/home.XXXXXX")
-  mkdir -m 700 "$home/run"
-  HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb "$@" >>"$services_dir/app.log" 2>&1 &
+  app_home=${app_home:-$(mktemp -d "$services_dir/home.XXXXXX")}
+  mkdir -p -m 700 "$app_home/run"
+  HOME=$app_home XDG_RUNTIME_DIR=$app_home/run QT_QPA_PLATFORM=xcb \
+    "$@" >>"$app_home/app.log" 2>&1 &
   app_pid=$!
 }
 
 # Ends the program started last, by its process id.
 app_stop() {
   [ -n "${app_pid:-}" ] || return 0
-  kill "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
   app_pid=
 }
 
@@ -32,6 +34,7 @@ window_wait() {
 }
 
 # Finds the main window of the program and the origin of its client area.
+# Sets form_window, client_x and client_y.
 form_find() {
   form_window=$(window_wait '^Quimbel') || return 1
   local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -71,6 +74,12 @@ form_key_place() {
     0 | '*' | '#' | D) row=289 ;;
   esac
   echo "$column $row"
+}
+
+form_click_key() {
+  local x y
+  read -r x y <<<"$(form_key_place "$1")"
+  form_click "$x" "$y"
 }
 
 # Replaces the key string: clears it while the player is idle, then types $1.
