@@ -1,10 +1,11 @@
+#include "sequencer/key_table.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "sequencer/key_table.h"
 #include "sequencer/start_tone.h"
 
 namespace quimbel {

@@ -30,8 +30,8 @@ TEST(Captions, Label1ShowsEachPositionAndZeroOnceTheLastKeyHasStarted) {
   PlayerHarness h;
   h.window().SetKeyText(U"123");
   h.Ok(0);
-  const std::pair<Millis, const char*> expected[] = {
-      {149, "0"}, {150, "1"}, {349, "1"}, {350, "2"}, {549, "2"}, {550, "0"}, {5000, "0"}};
+  const std::pair<Millis, const char*> expected[] = {{149, "0"}, {150, "1"}, {349, "1"}, {350, "2"},
+                                                     {549, "2"}, {550, "0"}, {5000, "0"}};
   for (const auto& [at, caption] : expected) {
     h.Run(at);
     EXPECT_EQ(h.CaptionOf(Caption::Label1), caption) << "at " << at;

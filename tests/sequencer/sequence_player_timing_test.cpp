@@ -23,91 +23,194 @@ struct Scenario {
 void OkAtZero(PlayerHarness& h) { h.Ok(0); }
 
 const Scenario kScenarios[] = {
-    {"FirstKeyAfterStartupAndSteps100", U"12", true, false, OkAtZero, 3000,
-     {{150, "s1"}, {350, "s2"}}, false},
-    {"FirstKeyAfterStartupAndSteps50", U"12", false, false, OkAtZero, 3000,
-     {{150, "ks1"}, {250, "ks2"}}, false},
-    {"Repeat100Is600FromLastToFirst", U"12", true, true, OkAtZero, 2000,
-     {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}, {1750, "s1"}, {1950, "s2"}}, true},
-    {"Repeat50Is550FromLastToFirst", U"12", false, true, OkAtZero, 1600,
-     {{150, "ks1"}, {250, "ks2"}, {800, "ks1"}, {900, "ks2"}, {1450, "ks1"}, {1550, "ks2"}}, true},
-    {"OneKeyRepeat100", U"5", true, true, OkAtZero, 2000,
-     {{150, "s5"}, {750, "s5"}, {1350, "s5"}, {1950, "s5"}}, true},
-    {"OneKeyRepeat50", U"#", false, true, OkAtZero, 1900,
-     {{150, "ksf"}, {700, "ksf"}, {1250, "ksf"}, {1800, "ksf"}}, true},
-    {"FiftyAfterAHundredPassStartsTwoHundredAfterOk", U"12", true, false,
+    {"FirstKeyAfterStartupAndSteps100",
+     U"12",
+     true,
+     false,
+     OkAtZero,
+     3000,
+     {{150, "s1"}, {350, "s2"}},
+     false},
+    {"FirstKeyAfterStartupAndSteps50",
+     U"12",
+     false,
+     false,
+     OkAtZero,
+     3000,
+     {{150, "ks1"}, {250, "ks2"}},
+     false},
+    {"Repeat100Is600FromLastToFirst",
+     U"12",
+     true,
+     true,
+     OkAtZero,
+     2000,
+     {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}, {1750, "s1"}, {1950, "s2"}},
+     true},
+    {"Repeat50Is550FromLastToFirst",
+     U"12",
+     false,
+     true,
+     OkAtZero,
+     1600,
+     {{150, "ks1"}, {250, "ks2"}, {800, "ks1"}, {900, "ks2"}, {1450, "ks1"}, {1550, "ks2"}},
+     true},
+    {"OneKeyRepeat100",
+     U"5",
+     true,
+     true,
+     OkAtZero,
+     2000,
+     {{150, "s5"}, {750, "s5"}, {1350, "s5"}, {1950, "s5"}},
+     true},
+    {"OneKeyRepeat50",
+     U"#",
+     false,
+     true,
+     OkAtZero,
+     1900,
+     {{150, "ksf"}, {700, "ksf"}, {1250, "ksf"}, {1800, "ksf"}},
+     true},
+    {"FiftyAfterAHundredPassStartsTwoHundredAfterOk",
+     U"12",
+     true,
+     false,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.LongTones(1000, false);
        h.Ok(1000);
      },
-     3000, {{150, "s1"}, {350, "s2"}, {1200, "ks1"}, {1300, "ks2"}}, false},
-    {"FiftyChosenDuringAHundredPass", U"1234", true, false,
+     3000,
+     {{150, "s1"}, {350, "s2"}, {1200, "ks1"}, {1300, "ks2"}},
+     false},
+    {"FiftyChosenDuringAHundredPass",
+     U"1234",
+     true,
+     false,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.LongTones(400, false);
      },
-     3000, {{150, "s1"}, {350, "s2"}, {550, "ks3"}, {650, "ks4"}}, false},
-    {"UntickingRepeatWhileLastKeySoundsIsTooLate", U"12", true, true,
+     3000,
+     {{150, "s1"}, {350, "s2"}, {550, "ks3"}, {650, "ks4"}},
+     false},
+    {"UntickingRepeatWhileLastKeySoundsIsTooLate",
+     U"12",
+     true,
+     true,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Repeat(400, false);
      },
-     3000, {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}}, false},
-    {"StopDuringRepeatWaitStopsBeforeNextKey", U"12", true, true,
+     3000,
+     {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}},
+     false},
+    {"StopDuringRepeatWaitStopsBeforeNextKey",
+     U"12",
+     true,
+     true,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Button18(600);
      },
-     3000, {{150, "s1"}, {350, "s2"}}, false},
-    {"KeysAppendedDuringPlaybackArePlayed", U"12", true, false,
+     3000,
+     {{150, "s1"}, {350, "s2"}},
+     false},
+    {"KeysAppendedDuringPlaybackArePlayed",
+     U"12",
+     true,
+     false,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Append(200, U"3");
      },
-     3000, {{150, "s1"}, {350, "s2"}, {550, "s3"}}, false},
-    {"LowerCaseTypedDuringPlaybackIsASilentFullStep", U"12", true, false,
+     3000,
+     {{150, "s1"}, {350, "s2"}, {550, "s3"}},
+     false},
+    {"LowerCaseTypedDuringPlaybackIsASilentFullStep",
+     U"12",
+     true,
+     false,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Append(200, U"a3");
      },
-     3000, {{150, "s1"}, {350, "s2"}, {750, "s3"}}, false},
-    {"NonKeysAreSilentStepsAt50", U"1 é$2", false, false, OkAtZero, 3000,
-     {{150, "ks1"}, {550, "ks2"}}, false},
-    {"ShortenedBelowPositionEndsThePass", U"1234", true, false,
+     3000,
+     {{150, "s1"}, {350, "s2"}, {750, "s3"}},
+     false},
+    {"NonKeysAreSilentStepsAt50",
+     U"1 é$2",
+     false,
+     false,
+     OkAtZero,
+     3000,
+     {{150, "ks1"}, {550, "ks2"}},
+     false},
+    {"ShortenedBelowPositionEndsThePass",
+     U"1234",
+     true,
+     false,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Type(400, U"12");
      },
-     3000, {{150, "s1"}, {350, "s2"}}, false},
-    {"ShortenedBelowPositionWithRepeatPausesAndRestarts", U"1234", true, true,
+     3000,
+     {{150, "s1"}, {350, "s2"}},
+     false},
+    {"ShortenedBelowPositionWithRepeatPausesAndRestarts",
+     U"1234",
+     true,
+     true,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Type(400, U"12");
      },
-     1500, {{150, "s1"}, {350, "s2"}, {1250, "s1"}, {1450, "s2"}}, true},
-    {"ClearedByHandWithRepeatCyclesSilently", U"12", true, true,
+     1500,
+     {{150, "s1"}, {350, "s2"}, {1250, "s1"}, {1450, "s2"}},
+     true},
+    {"ClearedByHandWithRepeatCyclesSilently",
+     U"12",
+     true,
+     true,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Type(200, U"");
      },
-     5000, {{150, "s1"}}, true},
-    {"EmptyWithRepeatCyclesSilentlyThenPlaysAddedKeys", U"", true, true,
+     5000,
+     {{150, "s1"}},
+     true},
+    {"EmptyWithRepeatCyclesSilentlyThenPlaysAddedKeys",
+     U"",
+     true,
+     true,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Append(1000, U"7");
      },
-     2100, {{1450, "s7"}, {2050, "s7"}}, true},
-    {"OkAgainRestartsFromFirstKey", U"123", true, false,
+     2100,
+     {{1450, "s7"}, {2050, "s7"}},
+     true},
+    {"OkAgainRestartsFromFirstKey",
+     U"123",
+     true,
+     false,
      [](PlayerHarness& h) {
        h.Ok(0);
        h.Ok(500);
      },
      // " OK " in the gap phase: Timer1 already runs when key 1 starts at 550, so key 2
      // follows 150 ms after it.
-     3000, {{150, "s1"}, {350, "s2"}, {550, "s1"}, {700, "s2"}, {900, "s3"}}, false},
-    {"LowerCaseKeysAreUpperCasedByOk", U"abcd", false, false, OkAtZero, 3000,
-     {{150, "ksa"}, {250, "ksb"}, {350, "ksc"}, {450, "ksd"}}, false},
+     3000,
+     {{150, "s1"}, {350, "s2"}, {550, "s1"}, {700, "s2"}, {900, "s3"}},
+     false},
+    {"LowerCaseKeysAreUpperCasedByOk",
+     U"abcd",
+     false,
+     false,
+     OkAtZero,
+     3000,
+     {{150, "ksa"}, {250, "ksb"}, {350, "ksc"}, {450, "ksd"}},
+     false},
 };
 
 class Timing : public ::testing::TestWithParam<Scenario> {};
@@ -149,7 +252,8 @@ TEST(Timing, StepsStayOnTheNominalGridOverAnHourOfRepeat) {
   const Millis pass = 15 * 200 + 600;
   ASSERT_GT(h.sound.starts.size(), 1000u);
   for (std::size_t i = 0; i < h.sound.starts.size(); ++i) {
-    const Millis expected = 150 + static_cast<Millis>(i / 16) * pass + static_cast<Millis>(i % 16) * 200;
+    const Millis expected =
+        150 + static_cast<Millis>(i / 16) * pass + static_cast<Millis>(i % 16) * 200;
     ASSERT_EQ(h.sound.starts[i].at, expected) << "start " << i;
   }
 }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "sounds/clip_set.h"
-#include "tools/sequence_renderer.h"
 #include "sounds/wav_format.h"
+#include "tools/sequence_renderer.h"
 
 extern char** environ;
 
