@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Configures and builds Quimbel. Usage: scripts/build.sh [--sanitize]
-# Builds into build/ (or build-asan/ with AddressSanitizer + UndefinedBehaviorSanitizer).
+# Configures and builds Quimbel. Usage: scripts/build.sh [--sanitize | --app]
+#   (none)       everything, tests and benchmarks included, in build/
+#   --sanitize   the same with AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan/
+#   --app        only the programs, in build-app/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=build
 flags=()
-if [ "${1:-}" = "--sanitize" ]; then
-  dir=build-asan
-  flags+=(-DQUIMBEL_SANITIZE=ON)
-fi
+case "${1:-}" in
+  "") ;;
+  --sanitize) dir=build-asan flags+=(-DQUIMBEL_SANITIZE=ON) ;;
+  --app) dir=build-app flags+=(-DQUIMBEL_TESTS=OFF -DQUIMBEL_BENCHMARKS=OFF) ;;
+  *) echo "usage: $0 [--sanitize | --app]" >&2; exit 2 ;;
+esac
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
 cmake --build "$dir"

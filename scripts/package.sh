@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 
 dir=build-package
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIMBEL_TESTS=OFF >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIMBEL_TESTS=OFF -DQUIMBEL_BENCHMARKS=OFF >/dev/null
 cmake --build "$dir"
 rm -f "$dir"/quimbel_*.deb
 (cd "$dir" && cpack -G DEB >&2)

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-scripts/build.sh
-exec build/src/ui/quimbel "$@"
+scripts/build.sh --app
+exec build-app/src/ui/quimbel "$@"

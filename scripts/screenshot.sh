@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Captures the main window to docs/screenshot.png, on a private Xvfb display.
-# Usage: scripts/screenshot.sh [QUIMBEL]   (default: build/src/ui/quimbel, built if missing)
+# Usage: scripts/screenshot.sh [QUIMBEL]   (default: build-app/src/ui/quimbel, built if missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh screenshot
-program=${1:-build/src/ui/quimbel}
-[ -x "$program" ] || scripts/build.sh
+program=${1:-build-app/src/ui/quimbel}
+[ -x "$program" ] || scripts/build.sh --app
 
 source tests/e2e/lib/services.sh
 trap services_stop EXIT
