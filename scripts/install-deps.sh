@@ -12,7 +12,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox
-  strace appstream desktop-file-utils
+  libx11-dev strace appstream desktop-file-utils
 )
 
 screenshot_packages=(
