@@ -13,8 +13,6 @@ namespace quimbel {
 
 class HeadlessWindow final : public WindowPort {
  public:
-  static constexpr int kFormTimerIntervalMs = 75;
-
   struct Handlers {
     std::function<void()> edit1_change;
     std::function<void()> timer1_timer;

@@ -8,6 +8,9 @@
 
 namespace quimbel {
 
+// Both timers hold this interval when the window is built, until a step sets theirs.
+inline constexpr int kFormTimerIntervalMs = 75;
+
 // The captions the sequence player writes.
 enum class Caption {
   Label1,    // position of the key being played

@@ -21,8 +21,6 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  static constexpr int kFormTimerIntervalMs = 75;
-
   explicit TForm1(ClipPlayer& sound, QWidget* parent = nullptr);
   ~TForm1() override;
 
