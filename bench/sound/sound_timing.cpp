@@ -96,7 +96,8 @@ void Pass(quimbel::PulseClipPlayer& player, Recorder& recorder, quimbel::ToneSet
   for (int i = 0; i < 50; ++i) {
     std::this_thread::sleep_until(next);
     calls.push_back(Clock::now());
-    quimbel::StartTone(player, static_cast<unsigned char>(keys[i % keys.size()]), set);
+    quimbel::StartTone(player, static_cast<unsigned char>(keys[i % keys.size()]), set,
+                       calls.back());
     next += cadence;
   }
   std::this_thread::sleep_until(next + 400ms);

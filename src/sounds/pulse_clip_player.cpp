@@ -10,7 +10,7 @@ PulseClipPlayer::PulseClipPlayer() : service_(std::make_unique<Service>()) {}
 
 PulseClipPlayer::~PulseClipPlayer() = default;
 
-void PulseClipPlayer::Play(std::string_view clip_name) {
+void PulseClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point /*moment*/) {
   const std::span<const std::uint8_t> image = FindClip(clip_name);
   if (image.empty()) return;
   service_->Start(image.subspan(kWavHeaderBytes));

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   auto next = steady_clock::now() + lead;
   for (char key : keys) {
     std::this_thread::sleep_until(next);
-    quimbel::StartTone(player, static_cast<unsigned char>(key), set);
+    quimbel::StartTone(player, static_cast<unsigned char>(key), set, next);
     next += cadence;
   }
   // Let the last clip play out.

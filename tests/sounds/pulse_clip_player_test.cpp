@@ -59,9 +59,9 @@ class PulseClipPlayerTest : public ::testing::Test {
     PulseClipPlayer player;
     Wait(300ms);
     const std::size_t mark = capture_.Mark();
-    player.Play(first);
+    player.Play(first, SteadyClock::now());
     Wait(gap);
-    player.Play(second);
+    player.Play(second, SteadyClock::now());
     Wait(700ms);
     return FindTones(capture_.Since(mark));
   }
@@ -83,7 +83,7 @@ TEST_P(PlaysTheClip, AsOneToneOfItsFrequenciesAndLength) {
   PulseClipPlayer player;
   Wait(300ms);
   const std::size_t mark = capture_.Mark();
-  player.Play(GetParam().name);
+  player.Play(GetParam().name, SteadyClock::now());
   Wait(800ms);
   const auto samples = capture_.Since(mark);
   const auto tones = FindTones(samples);
@@ -150,7 +150,7 @@ TEST_F(PulseClipPlayerTest, IsSilentWhenNothingIsPlayed) {
 TEST_F(PulseClipPlayerTest, CorksItsStreamAfterAWhileWithoutSound) {
   PulseClipPlayer player;
   Wait(300ms);
-  player.Play("s3");
+  player.Play("s3", SteadyClock::now());
   Wait(300ms);
   EXPECT_NE(Pactl(server_, "list sink-inputs").find("Corked: no"), std::string::npos);
   Wait(3s);
@@ -172,7 +172,7 @@ TEST_P(NoServer, StaysSilentQuickAndQuiet) {
     PulseClipPlayer player;
     for (int i = 0; i < 40; ++i) {
       const Clock::time_point before = Clock::now();
-      player.Play(i % 2 == 0 ? "s1" : "ks2");
+      player.Play(i % 2 == 0 ? "s1" : "ks2", SteadyClock::now());
       slowest = std::max(slowest, Clock::now() - before);
       Wait(i == 20 ? 3100ms : 10ms);  // a reconnect falls due in the middle
     }
@@ -227,7 +227,7 @@ class Reconnect : public PulseClipPlayerTest {
     const Clock::time_point begin = Clock::now();
     const std::size_t mark = capture_.Mark();
     while (Clock::now() - begin < limit) {
-      player.Play("s1");
+      player.Play("s1", SteadyClock::now());
       Wait(250ms);
       if (!FindTones(capture_.Since(mark)).empty()) return Clock::now();
     }
@@ -258,7 +258,7 @@ TEST_F(Reconnect, SoundComesBackAfterTheServerDroppedTheConnection) {
   Wait(300ms);
   const std::size_t mark = capture_.Mark();
   for (int i = 0; i < 5; ++i) {
-    player.Play("s2");
+    player.Play("s2", SteadyClock::now());
     Wait(50ms);
   }
   Wait(300ms);
