@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -480,6 +481,24 @@ TEST_F(RenderProgram, StandardOutputGetsTheWavAndNothingElse) {
   struct stat info {};
   ASSERT_EQ(::lstat("/dev/stdout", &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST_F(RenderProgram, AWavFileIsNotWrittenToATerminal) {
+  const int controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(controller, 0);
+  ASSERT_EQ(::grantpt(controller), 0);
+  ASSERT_EQ(::unlockpt(controller), 0);
+  const int terminal = ::open(::ptsname(controller), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  const Outcome outcome =
+      Run({"sequence", "1", "--tone", "50", "-o", "-"}, {.standard_output = terminal});
+  ::close(terminal);
+  EXPECT_EQ(outcome.status, 1);
+  ExpectOneErrorLine(outcome, "not writing a WAV file to standard output: it is a terminal");
+  char byte = 0;
+  ::fcntl(controller, F_SETFL, O_NONBLOCK);
+  EXPECT_LE(::read(controller, &byte, 1), 0) << "something reached the terminal";
+  ::close(controller);
 }
 
 TEST_F(RenderProgram, AReaderThatGoesAwayIsAWriteError) {
