@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,25 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{
             "UnprintableBytesAreEscaped", {"--bo\ngus\xFF"}, "unknown option '--bo\\x0agus\\xff'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The two descriptions of the command line must not drift apart on these.
+TEST(ManualPage, SaysWhatTheHelpSays) {
+  std::ifstream in(QUIMBEL_MANUAL_PAGE);
+  ASSERT_TRUE(in) << QUIMBEL_MANUAL_PAGE;
+  std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // roff's escaped hyphens and unbreakable spaces, as they print.
+  for (const auto& [escaped, plain] : {std::pair{"\\-", "-"}, std::pair{"\\ ", " "}}) {
+    for (std::size_t at; (at = page.find(escaped)) != std::string::npos;) {
+      page.replace(at, 2, plain);
+    }
+  }
+  for (const char* words :
+       {"S0.wav", "--tone", "--passes", "--output", "--force", "--help", "/dev/stdout", "/dev/fd/",
+        "a symbolic link", "a block device", "74 h 33 min 55 s", "8000 Hz"}) {
+    EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";
+    EXPECT_NE(page.find(words), std::string::npos) << words << " in the manual page";
+  }
+}
 
 }  // namespace
 }  // namespace quimbel
