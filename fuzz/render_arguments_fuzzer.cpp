@@ -1,6 +1,7 @@
 // quimbel-render's command line from any bytes, split into arguments at NUL bytes,
 // and its strict UTF-8 decoding of the whole input. Errors stay on one printable line;
-// accepted requests keep the limits; a short accepted sequence is rendered.
+// accepted requests keep the limits; a short accepted sequence is rendered, as long as
+// it was measured beforehand.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "tools/render_options.h"
 #include "tools/sequence_renderer.h"
 #include "tools/utf8.h"
+#include "tools/wav_header.h"
 
 namespace quimbel::fuzz {
 namespace {
@@ -32,6 +34,17 @@ std::vector<std::string_view> SplitAtNul(std::string_view bytes) {
   }
 }
 
+// Counts the samples of a rendering and keeps none.
+class CountingSink final : public TrackSink {
+ public:
+  bool Write(std::span<const std::uint8_t> bytes) override {
+    Require(bytes.size() % 2 == 0, "whole samples");
+    samples += std::ssize(bytes) / 2;
+    return true;
+  }
+  std::int64_t samples = 0;
+};
+
 bool IsCodePoint(char32_t c) { return c <= 0x10ffff && (c < 0xd800 || c > 0xdfff); }
 
 void CheckDecoding(std::string_view bytes) {
@@ -49,25 +62,27 @@ void CheckDecoding(std::string_view bytes) {
 }
 
 void CheckSequence(const SequenceRequest& request, const std::vector<std::string_view>& args) {
-  Require(request.passes >= 1 && request.passes <= kMaxPasses, "passes within limits");
+  Require(request.passes >= 1, "at least one pass");
   const std::int64_t steps =
       std::int64_t{request.passes} * std::max<std::int64_t>(1, std::ssize(request.keys));
-  Require(steps <= kMaxSteps, "steps within limits");
   Require(!request.output.empty(), "an output file");
   const std::string keys = EncodeUtf8(request.keys);
   Require(std::find(args.begin(), args.end(), keys) != args.end(), "keys as given");
   if (steps > kRenderedSteps) return;
 
-  const std::vector<std::int16_t> samples =
-      RenderSequence(request.keys, request.tone, request.passes);
+  CountingSink sink;
+  Require(RenderSequence(request.keys, request.tone, request.passes, sink), "rendered whole");
+  Require(
+      MeasureSequence(request.keys, request.tone, request.passes, kMostWavSamples) == sink.samples,
+      "measured beforehand to the sample");
   const bool sounds = std::any_of(request.keys.begin(), request.keys.end(), [](char32_t c) {
     return std::u32string_view(U"0123456789ABCDabcd*#").find(c) != std::u32string_view::npos;
   });
-  Require(samples.empty() != sounds, "sound exactly when a key sounds");
+  Require((sink.samples == 0) != sounds, "sound exactly when a key sounds");
   // From the press: the first key after 150 ms, at most 200 ms a step, 600 ms per
   // repeat, and the last clip's 200 ms.
   const std::int64_t most_ms = 150 + 200 * steps + 600 * request.passes + 200;
-  Require(std::ssize(samples) <= most_ms * kSamplesPerMs, "no longer than the steps take");
+  Require(sink.samples <= most_ms * kSamplesPerMs, "no longer than the steps take");
 }
 
 }  // namespace

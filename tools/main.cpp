@@ -1,5 +1,6 @@
 // quimbel-render: exports the tone clips, or renders a key string as the player
 // would sound it, to WAV files.
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "tools/render_commands.h"
 
 int main(int argc, char** argv) {
+  // A reader that goes away is a write error to report, not a reason to die silently.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return quimbel::RunCommand(quimbel::ParseArguments(args), std::cout, std::cerr);
 }

@@ -1,18 +1,44 @@
 #include "tools/mixing_clip_player.h"
 
+#include <algorithm>
+#include <array>
+
 #include "sounds/clip_set.h"
-#include "sounds/wav_format.h"
 
 namespace quimbel {
 
+namespace {
+
+constexpr std::array<std::uint8_t, 4096> kSilence{};
+
+}  // namespace
+
 void MixingClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point /*moment*/) {
   const auto image = FindClip(clip_name);
-  if (image.empty()) return;
-  const std::vector<std::int16_t> samples = WavSamples(image);
-  // Dropping what lies past the start cuts off the clip sounding; growing the track
-  // to the start leaves silence after a clip that had ended.
-  track_.resize(static_cast<std::size_t>(now_() * kSamplesPerMs));
-  track_.insert(track_.end(), samples.begin(), samples.end());
+  if (image.size() < kWavHeaderBytes) return;
+  // Starts only move forward: what lies before this one is final, and what the clip
+  // sounding had left past it is cut off.
+  const std::int64_t start = StartSample();
+  WriteUpTo(start);
+  clip_ = image.subspan(kWavHeaderBytes);
+  clip_start_ = start;
+}
+
+void MixingClipPlayer::WriteUpTo(std::int64_t end) {
+  while (written_ < end && !failed_) {
+    const std::int64_t in_clip = written_ - clip_start_;
+    std::span<const std::uint8_t> piece;
+    if (in_clip < std::ssize(clip_) / 2) {
+      piece = clip_.subspan(static_cast<std::size_t>(in_clip * 2));
+    } else {
+      piece = kSilence;
+    }
+    const std::int64_t samples = std::min<std::int64_t>(std::ssize(piece) / 2, end - written_);
+    if (sink_ && !sink_->Write(piece.first(static_cast<std::size_t>(samples * 2)))) {
+      failed_ = true;
+    }
+    written_ += samples;
+  }
 }
 
 }  // namespace quimbel

@@ -1,31 +1,50 @@
 // The sound service as heard in a rendering: each clip is laid into one output track
 // at the moment it starts, cutting off the clip still sounding, with silence where
-// nothing sounds.
+// nothing sounds. The track is handed on as soon as a start fixes it, so memory stays
+// the same however long it runs.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "sequencer/clip_player.h"
 #include "sequencer/virtual_event_loop.h"
+#include "sounds/wav_format.h"
+#include "tools/track_sink.h"
 
 namespace quimbel {
 
 class MixingClipPlayer final : public ClipPlayer {
  public:
-  // `now` gives the time of a start in ms since the beginning of the track.
-  explicit MixingClipPlayer(std::function<Millis()> now) : now_(std::move(now)) {}
+  // `now` gives the time of a start in ms since the beginning of the track. Without a
+  // sink the track is only measured.
+  MixingClipPlayer(std::function<Millis()> now, TrackSink* sink)
+      : now_(std::move(now)), sink_(sink) {}
 
   void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
 
-  // Everything started so far, up to the end of the last clip; leaves the track empty.
-  std::vector<std::int16_t> TakeTrack() { return std::move(track_); }
+  // Hands on the rest of the track, up to the end of the last clip.
+  void Finish() { WriteUpTo(Length()); }
+
+  // Samples from the beginning to the end of the last clip started so far.
+  std::int64_t Length() const { return clip_start_ + std::ssize(clip_) / 2; }
+
+  // Whether the sink refused samples; nothing more is written then.
+  bool Failed() const { return failed_; }
 
  private:
+  // The one place that says where a clip starts in the track.
+  std::int64_t StartSample() const { return now_() * kSamplesPerMs; }
+  void WriteUpTo(std::int64_t end);
+
   std::function<Millis()> now_;
-  std::vector<std::int16_t> track_;
+  TrackSink* sink_;
+  std::span<const std::uint8_t> clip_;  // the samples of the clip sounding, or none
+  std::int64_t clip_start_ = 0;
+  std::int64_t written_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace quimbel

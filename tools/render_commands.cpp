@@ -1,9 +1,13 @@
 #include "tools/render_commands.h"
 
+#include <memory>
+#include <string>
+
 #include "sounds/clip_set.h"
 #include "sounds/wav_format.h"
 #include "tools/output_file.h"
 #include "tools/sequence_renderer.h"
+#include "tools/wav_header.h"
 
 namespace quimbel {
 
@@ -13,39 +17,57 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+int FileError(std::ostream& err, const std::string& message) {
+  err << "quimbel-render: " << message << "\n";
+  return kExitFileError;
+}
+
+// Opens, fills and closes one output; a failure leaves no new file behind.
+template <typename Fill>
+int WriteOutput(const std::string& path, bool replace, std::ostream& err, Fill fill) {
+  auto opened = OutputFile::Open(path, replace);
+  if (const auto* error = std::get_if<std::string>(&opened)) return FileError(err, *error);
+  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(opened);
+  fill(file);
+  if (const auto error = file.Close()) return FileError(err, *error);
+  return kExitOk;
+}
+
 int WriteClips(const ClipsRequest& request, std::ostream& err) {
-  // All or none: a taken name stops the export before the first file is written.
-  if (!request.force) {
-    for (const NamedClip& clip : AllClips()) {
-      const std::string path = InFolder(request.directory, clip.name + ".wav");
-      if (PathExists(path)) {
-        err << "quimbel-render: " << AlreadyThere(path) << "\n";
-        return kExitFileError;
-      }
+  // All or none: anything in the way stops the export before the first file is written.
+  for (const NamedClip& clip : AllClips()) {
+    const std::string path = InFolder(request.directory, clip.name + ".wav");
+    if (const auto refusal = OutputFile::Refusal(path, request.force)) {
+      return FileError(err, *refusal);
     }
   }
   for (const NamedClip& clip : AllClips()) {
-    const std::string path = InFolder(request.directory, clip.name + ".wav");
-    if (const auto error = WriteWholeFile(path, clip.image, request.force)) {
-      err << "quimbel-render: " << *error << "\n";
-      return kExitFileError;
-    }
+    const int status = WriteOutput(InFolder(request.directory, clip.name + ".wav"), request.force,
+                                   err, [&clip](OutputFile& file) { file.Write(clip.image); });
+    if (status != kExitOk) return status;
   }
   return kExitOk;
 }
 
+std::string Duration(std::int64_t samples) {
+  const std::int64_t seconds = samples / kClipSampleRate;
+  return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min " +
+         std::to_string(seconds % 60) + " s";
+}
+
 int WriteSequence(const SequenceRequest& request, std::ostream& err) {
-  // Checked first only to spare a long rendering; the write itself never replaces.
-  if (!request.force && PathExists(request.output)) {
-    err << "quimbel-render: " << AlreadyThere(request.output) << "\n";
-    return kExitFileError;
+  // The header gives the length before the first sample, and the format's size fields
+  // bound it: a rendering too long is refused before anything is opened.
+  const auto length = MeasureSequence(request.keys, request.tone, request.passes, kMostWavSamples);
+  if (!length) {
+    err << "quimbel-render: the rendering would be longer than a WAV file holds (at most "
+        << Duration(kMostWavSamples) << " of sound)\n";
+    return kExitUsage;
   }
-  const auto samples = RenderSequence(request.keys, request.tone, request.passes);
-  if (const auto error = WriteWholeFile(request.output, EncodeWav(samples), request.force)) {
-    err << "quimbel-render: " << *error << "\n";
-    return kExitFileError;
-  }
-  return kExitOk;
+  return WriteOutput(request.output, request.force, err, [&](OutputFile& file) {
+    file.Write(WavHeader(*length));
+    RenderSequence(request.keys, request.tone, request.passes, file);
+  });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -94,7 +95,8 @@ std::optional<int> ParsePasses(std::string_view text) {
   }
   std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxPasses) {
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > std::numeric_limits<int>::max()) {
     return std::nullopt;
   }
   return static_cast<int>(value);
@@ -140,18 +142,13 @@ ParsedArguments ToSequence(const RawArguments& raw) {
     const std::optional<int> passes = ParsePasses(*raw.passes);
     if (!passes) {
       return ArgumentError{"--passes must be a whole number from 1 to " +
-                           std::to_string(kMaxPasses) + ", not " + Quoted(*raw.passes)};
+                           std::to_string(std::numeric_limits<int>::max()) + ", not " +
+                           Quoted(*raw.passes)};
     }
     request.passes = *passes;
   }
-  const std::int64_t steps =
-      std::int64_t{request.passes} * std::max<std::int64_t>(1, std::ssize(request.keys));
-  if (steps > kMaxSteps) {
-    return ArgumentError{"the key string and --passes give " + std::to_string(steps) +
-                         " steps, more than " + std::to_string(kMaxSteps)};
-  }
-
-  if (!raw.output) return ArgumentError{"sequence needs an output file: -o FILE"};
+  if (!raw.output)
+    return ArgumentError{"sequence needs an output: -o FILE, or -o - for standard output"};
   if (raw.output->empty()) return ArgumentError{"the output file name is empty"};
   request.output = std::string(*raw.output);
   return request;

@@ -12,11 +12,6 @@
 
 namespace quimbel {
 
-inline constexpr int kMaxPasses = 1000;
-// Passes times key-string length (an empty string counts one step per pass): keeps a
-// rendering within a few hours of sound.
-inline constexpr std::int64_t kMaxSteps = 50000;
-
 inline constexpr std::string_view kUsage =
     "Usage: quimbel-render clips DIR [--force]\n"
     "       quimbel-render sequence KEYS --tone 100|50 [--passes N] -o FILE [--force]\n"
@@ -26,15 +21,33 @@ inline constexpr std::string_view kUsage =
     "          into the existing folder DIR.\n"
     "sequence  writes what Quimbel sounds when \" OK \" is pressed on the key string KEYS\n"
     "          right after it starts, until the last clip has played out, as one WAV\n"
-    "          file (8000 Hz, 16-bit, mono). Every character of KEYS is one step;\n"
-    "          0-9, A-D (a-d too), * and # sound, other characters are silent steps;\n"
-    "          a string without keys gives a file with no samples.\n"
+    "          file (8000 Hz, 16-bit, mono), streamed as it is rendered. Every character\n"
+    "          of KEYS is one step; 0-9, A-D (a-d too), * and # sound, other characters\n"
+    "          are silent steps; a string without keys gives a file with no samples.\n"
+    "          A rendering may last up to 74 h 33 min 55 s, the most a WAV file holds;\n"
+    "          a longer one is refused before anything is written.\n"
     "\n"
-    "  --tone 100|50   tone length in ms (the \"100 ms\" or \"50 ms\" choice)\n"
-    "  --passes N      play the key string N times, as with repeat (default 1, at most 1000)\n"
-    "  -o, --output FILE  the WAV file to write, exactly as named\n"
-    "  --force         replace files that already exist\n"
-    "  --              ends the options, for a key string that starts with '-'\n";
+    "  --tone 100|50      tone length in ms (the \"100 ms\" or \"50 ms\" choice)\n"
+    "  --passes N         play the key string N times, as with repeat (default 1)\n"
+    "  -o, --output FILE  where the WAV file goes, exactly as named; - is standard output\n"
+    "  --force            replace a file or a link that already exists\n"
+    "  --                 ends the options, for a key string that starts with '-'\n"
+    "\n"
+    "What stands at FILE (or at a clip's name in DIR) decides what is written:\n"
+    "  nothing            a new file, written whole or not at all\n"
+    "  a regular file     refused; with --force replaced by the new file in one step\n"
+    "  a symbolic link    refused; with --force the link itself is replaced in one step,\n"
+    "                     nothing is written through it\n"
+    "  a character device, a FIFO, a socket\n"
+    "                     written into, never replaced (--force is not needed); a FIFO\n"
+    "                     waits for its reader\n"
+    "  -, /dev/stdout, /dev/fd/N\n"
+    "                     the program's own open file; refused if it is a terminal\n"
+    "  a directory, a block device\n"
+    "                     refused\n"
+    "\n"
+    "Exit status: 0 written; 1 the output could not be written (nothing half-made is\n"
+    "left where a new file was to be); 2 a bad command line or a rendering too long.\n";
 
 struct HelpRequest {
   bool operator==(const HelpRequest&) const = default;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "collected_track.h"
 #include "track_segments.h"
 
 namespace quimbel {
@@ -30,12 +31,17 @@ class Mixing : public ::testing::TestWithParam<MixCase> {};
 
 TEST_P(Mixing, LaysEachClipAtItsStart) {
   Millis now = 0;
-  MixingClipPlayer player([&now] { return now; });
+  testing::CollectedTrack track;
+  MixingClipPlayer player([&now] { return now; }, &track);
+  MixingClipPlayer measure([&now] { return now; }, nullptr);
   for (const Start& start : GetParam().starts) {
     now = start.at;
     player.Play(start.clip, AtMillis(start.at));
+    measure.Play(start.clip, AtMillis(start.at));
   }
-  ExpectTrack(player.TakeTrack(), GetParam().track);
+  player.Finish();
+  ExpectTrack(track.samples, GetParam().track);
+  EXPECT_EQ(measure.Length(), std::ssize(track.samples));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, 200, "S1"}, {200, 300, ""}, {300, 500, "S2"}}},
         MixCase{"BackToBack", {{0, "s1"}, {200, "sa"}}, {{0, 200, "S1"}, {200, 400, "SA"}}},
         MixCase{"SameClipRestarts", {{0, "s1"}, {50, "s1"}}, {{0, 50, "S1"}, {50, 250, "S1"}}},
-        MixCase{"UnknownNameCutsNothing", {{0, "s1"}, {100, "s?"}}, {{0, 200, "S1"}}}),
+        MixCase{"UnknownNameCutsNothing", {{0, "s1"}, {100, "s?"}}, {{0, 200, "S1"}}},
+        // Longer than any one piece handed on: silence comes in several.
+        MixCase{"LongSilence",
+                {{0, "ks1"}, {5000, "ks2"}},
+                {{0, 150, "KS1"}, {150, 5000, ""}, {5000, 5150, "KS2"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,15 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {"sequence", "1", "--tone", "100", "-o", "--force"},
                      Sequence(U"1", ToneSet::Long, 1, "--force")},
         AcceptedCase{"MostPasses",
-                     {"sequence", "1", "--tone", "100", "--passes", "1000", "-o", "f"},
-                     Sequence(U"1", ToneSet::Long, 1000, "f")},
+                     {"sequence", "1", "--tone", "100", "--passes", "2147483647", "-o", "f"},
+                     Sequence(U"1", ToneSet::Long, 2147483647, "f")},
         AcceptedCase{"LeadingZeros",
                      {"sequence", "1", "--tone", "100", "--passes", "007", "-o", "f"},
                      Sequence(U"1", ToneSet::Long, 7, "f")},
         AcceptedCase{
-            "MostSteps",
-            {"sequence", std::string(50, '1'), "--tone", "50", "--passes", "1000", "-o", "f"},
-            Sequence(std::u32string(50, U'1'), ToneSet::Short, 1000, "f")}),
+            "LengthIsLeftToTheRendering",
+            {"sequence", std::string(5000, '1'), "--tone", "50", "--passes", "100000", "-o", "f"},
+            Sequence(std::u32string(5000, U'1'), ToneSet::Short, 100000, "f")},
+        AcceptedCase{"StandardOutput",
+                     {"sequence", "1", "--tone", "50", "-o", "-"},
+                     Sequence(U"1", ToneSet::Short, 1, "-")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RejectedCase {
@@ -130,16 +135,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "--tone must be 100 or 50, not '75'"},
         RejectedCase{"ToneWithUnit", {"sequence", "1", "--tone", "100ms", "-o", "f"}, "'100ms'"},
         RejectedCase{"EmptyTone", {"sequence", "1", "--tone=", "-o", "f"}, "not ''"},
-        RejectedCase{"WithoutOutput", {"sequence", "1", "--tone", "100"}, "needs an output file"},
+        RejectedCase{"WithoutOutput",
+                     {"sequence", "1", "--tone", "100"},
+                     "needs an output: -o FILE, or -o - for standard output"},
         RejectedCase{"EmptyOutput",
                      {"sequence", "1", "--tone", "100", "-o", ""},
                      "output file name is empty"},
         RejectedCase{"NoPasses",
                      {"sequence", "1", "--tone", "100", "--passes", "0", "-o", "f"},
-                     "--passes must be a whole number from 1 to 1000, not '0'"},
+                     "--passes must be a whole number from 1 to 2147483647, not '0'"},
         RejectedCase{"TooManyPasses",
-                     {"sequence", "1", "--tone", "100", "--passes", "1001", "-o", "f"},
-                     "not '1001'"},
+                     {"sequence", "1", "--tone", "100", "--passes", "2147483648", "-o", "f"},
+                     "not '2147483648'"},
         RejectedCase{"NegativePasses",
                      {"sequence", "1", "--tone", "100", "--passes", "-1", "-o", "f"},
                      "not '-1'"},
@@ -156,10 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
             "HugePasses",
             {"sequence", "1", "--tone", "100", "--passes", "99999999999999999999999", "-o", "f"},
             "not '99999999999999999999999'"},
-        RejectedCase{
-            "TooManySteps",
-            {"sequence", std::string(51, '1'), "--tone", "50", "--passes", "1000", "-o", "f"},
-            "51000 steps"},
         RejectedCase{"MissingValue", {"sequence", "1", "--tone"}, "option '--tone' needs a value"},
         RejectedCase{"MissingOutputValue",
                      {"sequence", "1", "--tone", "100", "-o"},
@@ -184,6 +187,25 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{
             "UnprintableBytesAreEscaped", {"--bo\ngus\xFF"}, "unknown option '--bo\\x0agus\\xff'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The two descriptions of the command line must not drift apart on these.
+TEST(ManualPage, SaysWhatTheHelpSays) {
+  std::ifstream in(QUIMBEL_MANUAL_PAGE);
+  ASSERT_TRUE(in) << QUIMBEL_MANUAL_PAGE;
+  std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // roff's escaped hyphens and unbreakable spaces, as they print.
+  for (const auto& [escaped, plain] : {std::pair{"\\-", "-"}, std::pair{"\\ ", " "}}) {
+    for (std::size_t at; (at = page.find(escaped)) != std::string::npos;) {
+      page.replace(at, 2, plain);
+    }
+  }
+  for (const char* words :
+       {"S0.wav", "--tone", "--passes", "--output", "--force", "--help", "/dev/stdout", "/dev/fd/",
+        "a symbolic link", "a block device", "74 h 33 min 55 s", "8000 Hz"}) {
+    EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";
+    EXPECT_NE(page.find(words), std::string::npos) << words << " in the manual page";
+  }
+}
 
 }  // namespace
 }  // namespace quimbel

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "collected_track.h"
+#include "tools/wav_header.h"
 #include "track_segments.h"
 
 namespace quimbel {
 namespace {
 
+using testing::CollectedTrack;
 using testing::ExpectTrack;
+using testing::Rendered;
 using testing::Segment;
 
 struct RenderCase {
@@ -30,7 +34,17 @@ class Rendering : public ::testing::TestWithParam<RenderCase> {};
 // last key of a pass.
 TEST_P(Rendering, SoundsAsThePlayerStartsItsClips) {
   const RenderCase& c = GetParam();
-  ExpectTrack(RenderSequence(c.keys, c.tone, c.passes), c.track);
+  ExpectTrack(Rendered(c.keys, c.tone, c.passes), c.track);
+}
+
+// The header is written before the first sample from this measure.
+TEST_P(Rendering, IsMeasuredBeforehandToTheSample) {
+  const RenderCase& c = GetParam();
+  const std::int64_t length = c.track.empty() ? 0 : c.track.back().to_ms * kSamplesPerMs;
+  EXPECT_EQ(MeasureSequence(c.keys, c.tone, c.passes, kMostWavSamples), length);
+  if (length > 0) {
+    EXPECT_EQ(MeasureSequence(c.keys, c.tone, c.passes, length - 1), std::nullopt);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +130,9 @@ class SilentRendering : public ::testing::TestWithParam<SilentCase> {};
 
 // With repeat ticked such a string would cycle for ever: the passes still end.
 TEST_P(SilentRendering, EndsWithNoSound) {
-  EXPECT_TRUE(RenderSequence(GetParam().keys, ToneSet::Short, GetParam().passes).empty());
+  EXPECT_TRUE(Rendered(GetParam().keys, ToneSet::Short, GetParam().passes).empty());
+  EXPECT_EQ(MeasureSequence(GetParam().keys, ToneSet::Short, GetParam().passes, kMostWavSamples),
+            0);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyStrings, SilentRendering,
@@ -124,6 +140,67 @@ INSTANTIATE_TEST_SUITE_P(KeyStrings, SilentRendering,
                                            SilentCase{"EmptyRepeated", U"", 1000},
                                            SilentCase{"NoKeysRepeated", U"efg $", 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct LimitCase {
+  const char* name;
+  std::u32string keys;
+  ToneSet tone;
+  int passes;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class TooLong : public ::testing::TestWithParam<LimitCase> {};
+
+struct BoundCase {
+  const char* name;
+  std::u32string keys;
+  std::int64_t most_samples;
+  std::optional<std::int64_t> length;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+class Bound : public ::testing::TestWithParam<BoundCase> {};
+
+// The limit holds the last clip's tail, and the player's time while it still runs,
+// even when that is silent.
+TEST_P(Bound, TakesWhatFitsExactly) {
+  const BoundCase& c = GetParam();
+  EXPECT_EQ(MeasureSequence(c.keys, ToneSet::Long, 1, c.most_samples), c.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, Bound,
+    ::testing::Values(
+        // One key at 150 ms plays out at 350 ms.
+        BoundCase{"ExactlyFull", U"1", 2800, 2800}, BoundCase{"OneSampleShort", U"1", 2799, {}},
+        // Silent steps run the player on to 1350 ms after the clip has ended.
+        BoundCase{"SilentRunWithinTheLimit", U"1xxxxxx", 1350 * 8, 2800},
+        BoundCase{"SilentRunPastTheLimit", U"1xxxxxxxxxxxxxxxxxxxx", 1350 * 8, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The measure stops at the format's limit, so even passes that would run for years
+// are refused at once, silent ones included.
+TEST_P(TooLong, IsRefusedByTheMeasure) {
+  const LimitCase& c = GetParam();
+  EXPECT_EQ(MeasureSequence(c.keys, c.tone, c.passes, kMostWavSamples), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyStrings, TooLong,
+    ::testing::Values(LimitCase{"MostPassesOfOneKey", U"1", ToneSet::Short, 2147483647},
+                      LimitCase{"MostPassesOfNothing", U"", ToneSet::Long, 2147483647},
+                      // 1,500,000 steps of 200 ms each.
+                      LimitCase{"EightyThreeHours", std::u32string(1500, U'5'), ToneSet::Long,
+                                1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderSequence, StopsWhenTheSinkRefuses) {
+  CollectedTrack track(1000);
+  EXPECT_FALSE(RenderSequence(U"123456789", ToneSet::Long, 1000, track));
+  EXPECT_LE(track.samples.size(), 500u);
+}
 
 }  // namespace
 }  // namespace quimbel
