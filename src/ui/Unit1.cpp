@@ -80,7 +80,10 @@ void TForm1::WireControls() {
 // first appears so that it never jumps.
 void TForm1::CentreOnDesktop() {
   layout()->activate();
-  move(CentredFrameOrigin(screen()->geometry(), size(), ExpectedFrameMargins(*this)));
+  const QMargins frame = ExpectedFrameMargins(*this);
+  // Once the manager has announced the frame, Qt places the client area at the point
+  // given; without a frame the two are the same.
+  move(CentredFrameOrigin(screen()->geometry(), size(), frame) + QPoint(frame.left(), frame.top()));
 }
 
 void TForm1::KeyButtonClick(char32_t key) {

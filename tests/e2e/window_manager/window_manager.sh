@@ -26,8 +26,8 @@ pulse_start || exit 1
 wm_home=$(mktemp -d "$services_dir/wm.XXXXXX")
 HOME=$wm_home openbox --sm-disable >"$services_dir/openbox.log" 2>&1 &
 services_pids+=($!)
-wait_until xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null \
-  | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
+wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until wm_ready || { echo "openbox did not start" >&2; exit 1; }
 
 # Prints "X Y WIDTH HEIGHT" of the window's frame: its client area grown by the
 # frame the manager put around it.
@@ -90,7 +90,7 @@ other=$(window_wait '^other$') || other=$(xdotool search --sync --onlyvisible --
 wmctrl -i -a "$other"
 sleep 0.5
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the other window did not take the focus"
-stacking=$(xprop -root -notype _NET_CLIENT_LIST_STACKING | sed -n 's/.* = //p' | tr -d ,)
+stacking=$(xprop -root -notype _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ,)
 ours_at= other_at= i=0
 for id in $stacking; do
   [ $((id)) -eq "$window" ] && ours_at=$i
