@@ -13,11 +13,13 @@ test_packages=(
   libgtest-dev clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox
   libx11-dev strace appstream desktop-file-utils
+  openbox wmctrl
 )
 
 screenshot_packages=(
   "${run_packages[@]}"
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils imagemagick
+  openbox
 )
 
 case "${1:-}" in

@@ -5,10 +5,12 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QScreen>
-#include <algorithm>
 
 #include "sequencer/key_table.h"
 #include "sequencer/start_tone.h"
+#include "ui/desktop_placement.h"
+#include "ui/frame_extents.h"
+#include "ui/window_look.h"
 #include "ui_Unit1.h"
 
 namespace quimbel {
@@ -37,6 +39,7 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  ApplyWindowLook(*this);
   for (QLabel* label : {ui_->Label1, ui_->Label2, ui_->Label3}) {
     label->ensurePolished();
     label->adjustSize();
@@ -73,12 +76,14 @@ void TForm1::WireControls() {
   }
 }
 
-// The whole window in the middle of the desktop, never off its top or left edge.
+// The whole window, frame included, in the middle of the desktop, placed before it
+// first appears so that it never jumps.
 void TForm1::CentreOnDesktop() {
   layout()->activate();
-  const QRect desktop = screen()->geometry();
-  move(desktop.x() + std::max(0, (desktop.width() - width()) / 2),
-       desktop.y() + std::max(0, (desktop.height() - height()) / 2));
+  const QMargins frame = ExpectedFrameMargins(*this);
+  // Once the manager has announced the frame, Qt places the client area at the point
+  // given; without a frame the two are the same.
+  move(CentredFrameOrigin(screen()->geometry(), size(), frame) + QPoint(frame.left(), frame.top()));
 }
 
 void TForm1::KeyButtonClick(char32_t key) {

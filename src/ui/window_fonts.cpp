@@ -1,10 +1,40 @@
 #include "ui/window_fonts.h"
 
-#include <QFont>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 namespace quimbel {
+
+namespace {
+
+QFont Face(int pixels, bool bold) {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+// How many pixels a few heavy-stemmed glyphs blacken.
+int Ink(const QFont& font) {
+  QImage image(font.pixelSize() * 8, font.pixelSize() * 2, QImage::Format_Grayscale8);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("01KH"));
+  painter.end();
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) ink += line[x] < 128;
+  }
+  return ink;
+}
+
+}  // namespace
 
 void LoadWindowFonts() {
   bool loaded = false;
@@ -17,6 +47,14 @@ void LoadWindowFonts() {
                                                              << QStringLiteral("Verdana")
                                                              << QStringLiteral("DejaVu Sans"));
   }
+}
+
+QFont WindowFont(int pixels, bool bold) {
+  QFont font = Face(pixels, bold);
+  if (!bold || Ink(font) > Ink(Face(pixels, false))) return font;
+  // Asking for the regular face at bold weight makes the font engine embolden it.
+  font.setStyleName(QStringLiteral("Regular"));
+  return font;
 }
 
 }  // namespace quimbel

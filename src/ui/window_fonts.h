@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QFont>
+
 namespace quimbel {
 
 // Makes "Tahoma", the face the window is drawn in, available to the application: from
 // Wine's free Tahoma files where installed, otherwise by naming a similar sans face.
 // Call once the application object exists.
 void LoadWindowFonts();
+
+// "Tahoma" at a height in pixels, drawn as on a classic desktop: unsmoothed, from the
+// face's hinted or hand-made small sizes. Smoothed at 11 to 13 pixels, a bold face
+// looks regular; and where the bold face's own small size is no heavier than the regular
+// one, the regular face is emboldened instead, so that bold always shows.
+QFont WindowFont(int pixels, bool bold = false);
 
 }  // namespace quimbel

@@ -4,13 +4,16 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 
 #include "form_fixture.h"
+#include "ui/desktop_placement.h"
 #include "ui/program_icon.h"
 #include "ui/window_fonts.h"
+#include "ui/window_look.h"
 
 using quimbel::FormFixture;
 
@@ -135,6 +138,128 @@ class TForm1LayoutTest : public QObject {
     const QRect desktop = f.form.screen()->geometry();
     QCOMPARE(f.form.pos(), QPoint((desktop.width() - f.form.width()) / 2,
                                   (desktop.height() - f.form.height()) / 2));
+  }
+
+  void WholeWindowIsCentredFrameAndAll_data() {
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("no frame") << QRect(0, 0, 1024, 768) << QMargins() << QPoint(286, 191);
+    // A title bar of 20 and borders of 1: the frame, not the client area, is centred.
+    QTest::newRow("title bar") << QRect(0, 0, 1024, 768) << QMargins(1, 20, 1, 1)
+                               << QPoint(285, 180);
+    QTest::newRow("second screen")
+        << QRect(1024, 0, 800, 600) << QMargins(4, 24, 4, 4) << QPoint(1024 + 170, 93);
+    QTest::newRow("desktop too small")
+        << QRect(0, 0, 400, 300) << QMargins(1, 20, 1, 1) << QPoint(0, 0);
+  }
+  void WholeWindowIsCentredFrameAndAll() {
+    QFETCH(QRect, desktop);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, origin);
+    QCOMPARE(quimbel::CentredFrameOrigin(desktop, QSize(451, 386), frame), origin);
+  }
+
+  // Every group box is framed from the middle of its caption line down, the caption
+  // at the top left on the line, clear of every control in the box.
+  void GroupBoxFrameRunsThroughTheCaptionLine_data() {
+    QTest::addColumn<bool>("captioned");
+    for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox3"}) {
+      QTest::newRow(name) << false;
+    }
+    for (const char* name : {"GroupBox4", "GroupBox5", "GroupBox6"}) QTest::newRow(name) << true;
+  }
+  void GroupBoxFrameRunsThroughTheCaptionLine() {
+    QFETCH(bool, captioned);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* box = f.Get<QGroupBox>(QString::fromLatin1(QTest::currentDataTag()));
+    const QImage picture = box->grab().toImage();
+    const QRgb shadow = box->palette().color(QPalette::Dark).rgb();
+    const int line_height = box->fontMetrics().height();
+    // The frame's top line: the first row whose right half is all shadow.
+    int line = -1;
+    for (int y = 0; y < picture.height() && line < 0; ++y) {
+      bool all = true;
+      for (int x = box->width() / 2; x < box->width() - 2; ++x) {
+        all = all && picture.pixel(x, y) == shadow;
+      }
+      if (all) line = y;
+    }
+    QCOMPARE(line, line_height / 2 - 1);
+    for (QWidget* child : box->findChildren<QWidget*>()) {
+      QVERIFY2(child->y() > line + 1, qPrintable(child->objectName()));
+    }
+    if (!captioned) {
+      for (int x = 8; x < 40; ++x) QCOMPARE(picture.pixel(x, line), shadow);
+      return;
+    }
+    // The caption breaks the line from 8 on and its text straddles the line.
+    QCOMPARE(picture.pixel(7, line), shadow);
+    QVERIFY(picture.pixel(8, line) != shadow);
+    const QRgb text = box->palette().color(QPalette::WindowText).rgb();
+    int top = line_height;
+    int bottom = -1;
+    for (int y = 0; y < line_height; ++y) {
+      for (int x = 8; x < box->width() / 2; ++x) {
+        if (picture.pixel(x, y) != text) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    QVERIFY2(top < line && bottom > line,
+             qPrintable(QStringLiteral("%1..%2").arg(top).arg(bottom)));
+  }
+
+  // Bold text shows as bold at every height the window uses.
+  void BoldFontsDrawHeavierThanRegular_data() {
+    QTest::addColumn<int>("pixels");
+    for (int pixels : {11, 12, 13}) QTest::addRow("%d px", pixels) << pixels;
+  }
+  void BoldFontsDrawHeavierThanRegular() {
+    QFETCH(int, pixels);
+    const auto ink = [](const QFont& font) {
+      QImage image(200, 40, QImage::Format_Grayscale8);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.setFont(font);
+      painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("1 7 * # OK Borra"));
+      painter.end();
+      int dark = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+      }
+      return dark;
+    };
+    const int regular = ink(quimbel::WindowFont(pixels, false));
+    const int bold = ink(quimbel::WindowFont(pixels, true));
+    QVERIFY2(bold * 10 >= regular * 12,
+             qPrintable(QStringLiteral("%1 vs %2").arg(bold).arg(regular)));
+  }
+
+  void MenuBarUsesTheWindowFont() {
+    FormFixture f;
+    const QFont font = f.form.menuBar()->font();
+    QCOMPARE(font.pixelSize(), 11);
+    QVERIFY(!font.bold());
+  }
+
+  // The maroon "7" where it can be read on the button face, the button text otherwise.
+  void SevenIsLegibleOnAnyButtonFace_data() {
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("shown");
+    const QColor maroon(128, 0, 0);
+    QTest::newRow("classic grey") << QColor(212, 208, 200) << QColor(Qt::black) << maroon;
+    QTest::newRow("light") << QColor(239, 239, 239) << QColor(Qt::black) << maroon;
+    QTest::newRow("dark") << QColor(53, 53, 53) << QColor(Qt::white) << QColor(Qt::white);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(220, 220, 220) << QColor(220, 220, 220);
+  }
+  void SevenIsLegibleOnAnyButtonFace() {
+    QFETCH(QColor, face);
+    QFETCH(QColor, text);
+    QFETCH(QColor, shown);
+    QCOMPARE(quimbel::ButtonCaptionColour(QColor(128, 0, 0), face, text), shown);
   }
 
   void MenuBarHoldsOnlyWebWithoutDropDown() {

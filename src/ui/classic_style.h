@@ -1,0 +1,23 @@
+// The classic, unthemed look the window is laid out for: Qt's "Windows" style, with
+// group boxes framed the classic way (an etched frame whose top line runs through the
+// middle of the caption line, the caption at the top left on that line), so that
+// controls placed by their offset from the box's top edge sit where they belong.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace quimbel {
+
+class ClassicStyle : public QProxyStyle {
+  Q_OBJECT
+
+ public:
+  ClassicStyle();
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget = nullptr) const override;
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget = nullptr) const override;
+};
+
+}  // namespace quimbel
