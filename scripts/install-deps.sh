@@ -13,6 +13,7 @@ test_packages=(
   libgtest-dev clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox
   libx11-dev strace appstream desktop-file-utils
+  lintian devscripts pipewire pipewire-pulse wireplumber dbus-bin
 )
 
 screenshot_packages=(
