@@ -28,8 +28,10 @@ fi
 
 programs=("$root"/usr/bin/*)
 [ -e "${programs[0]}" ] || fail "the package holds no program"
+# Control-flow protection is left out: Debian 12's C start-up files lack it, so no
+# program linked there can carry it, whatever it is compiled with.
 for program in "${programs[@]}"; do
-  hardening-check "$program" || fail "${program#"$root"} lacks a hardening feature"
+  hardening-check --nocfprotection "$program" || fail "${program#"$root"} lacks a hardening feature"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -62,7 +62,7 @@ record_stop
 
 heard=$(decode_dtmf "$capture")
 [ "$heard" = "$sequence" ] || fail "decoded '$heard', wanted '$sequence'"
-at=($(onsets "$capture"))
+read -r -a at <<<"$(onsets "$capture")"
 [ "${#at[@]}" -eq "${#sequence}" ] || fail "found ${#at[@]} tone onsets (${at[*]}), wanted ${#sequence}"
 worst=0
 for ((i = 1; i < ${#at[@]}; i++)); do
