@@ -29,10 +29,19 @@ fi
 programs=("$root"/usr/bin/*)
 [ -e "${programs[0]}" ] || fail "the package holds no program"
 # Control-flow protection is left out: Debian 12's C start-up files lack it, so no
-# program linked there can carry it, whatever it is compiled with.
+# program linked there can carry it, whatever it is compiled with. Fortify is judged
+# from the compile commands instead: hardening-check infers it from the libc functions
+# a program calls, and a program whose only such calls are memcpy, memmove and memset
+# of sizes unknown at compile time looks unprotected however it was built.
 for program in "${programs[@]}"; do
-  hardening-check --nocfprotection "$program" || fail "${program#"$root"} lacks a hardening feature"
+  hardening-check --nocfprotection "$program" ||
+    hardening-check --nocfprotection --nofortify --quiet "$program" ||
+    fail "${program#"$root"} lacks a hardening feature"
 done
+commands=$(grep -c '"command":' "$build/compile_commands.json" || true)
+fortified=$(grep -c '"command":.* -D_FORTIFY_SOURCE=2 ' "$build/compile_commands.json" || true)
+[ "$commands" -gt 0 ] && [ "$fortified" -eq "$commands" ] ||
+  fail "$fortified of $commands sources compiled with -D_FORTIFY_SOURCE=2"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package is lintian clean and hardened"
