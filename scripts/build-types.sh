@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything, tests included, as a packager would: plain CMake with the build
 # types given (default Release), Debian's hardening flags from dpkg-buildflags in the
-# environment, warnings as errors; then runs the tests that need no end-to-end setup.
+# environment, warnings as errors; then runs the tests that need no sound server or
+# end-to-end setup (the normal build runs those).
 # Each type builds in build-<type>/ (lower case).
 # Usage: scripts/build-types.sh [Release | Debug | RelWithDebInfo | MinSizeRel ...]
 set -euo pipefail
@@ -16,5 +17,5 @@ for type in "${@:-Release}"; do
   rm -f "$dir/CMakeCache.txt"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUIMBEL_WERROR=ON >/dev/null
   cmake --build "$dir"
-  (cd "$dir" && ctest --output-on-failure --timeout 600 --no-tests=error -LE 'e2e|package')
+  (cd "$dir" && ctest --output-on-failure --timeout 600 --no-tests=error -LE 'e2e|package|sound')
 done
