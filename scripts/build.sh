@@ -14,5 +14,5 @@ case "${1:-}" in
   --app) dir=build-app flags+=(-DQUIMBEL_TESTS=OFF -DQUIMBEL_BENCHMARKS=OFF) ;;
   *) echo "usage: $0 [--sanitize | --app]" >&2; exit 2 ;;
 esac
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIMBEL_WERROR=ON "${flags[@]}" >/dev/null
 cmake --build "$dir"

@@ -9,7 +9,7 @@ seconds=${1:-60}
 dir=build-fuzz
 # Every library is instrumented for coverage and sanitized like the targets.
 CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUIMBEL_TESTS=OFF -DQUIMBEL_FUZZ=ON -DQUIMBEL_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  -DQUIMBEL_WERROR=ON -DQUIMBEL_TESTS=OFF -DQUIMBEL_FUZZ=ON -DQUIMBEL_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$dir" --target fuzz_targets
 
 declare -A max_len=(

@@ -14,6 +14,7 @@ test_packages=(
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox
   libx11-dev strace appstream desktop-file-utils
   openbox wmctrl
+  lintian devscripts pipewire pipewire-pulse wireplumber dbus-bin
 )
 
 screenshot_packages=(

@@ -32,6 +32,10 @@ for variant in normal sanitize; do
   [ "$status" -eq 0 ] || [ "${bad:-0}" -gt 0 ] || failed=$((failed + 1))
 done
 
+# A packager's build: plain CMake, Release, Debian's hardening flags.
+echo "== hardened release build"
+if scripts/build-types.sh Release; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 echo "== fuzz"
 fuzz_status=0
 scripts/fuzz.sh || fuzz_status=$?

@@ -4,6 +4,10 @@
 
 namespace quimbel::testing {
 
+// Captions are assigned from std::string literals: assigning a C string makes GCC 12
+// report a false -Wrestrict at -O3.
+using namespace std::string_literals;
+
 std::string ExpectedClip(char32_t character, bool long_tones) {
   // The keys in the order of the hexadecimal digit their clips end in.
   constexpr std::u32string_view kKeys = U"0123456789ABCD*#";
@@ -17,7 +21,7 @@ void ModelPlayer::Ok(Millis now) {
     if (c >= U'a' && c <= U'z') c -= U'a' - U'A';
   }
   key_index_ = 0;
-  button18_ = "Stop";
+  button18_ = "Stop"s;
   switch (phase_) {
     case ModelPhase::Idle:
       timer1_due_ = now + interval_;
@@ -39,8 +43,8 @@ void ModelPlayer::Button18() {
     return;
   }
   phase_ = ModelPhase::Idle;
-  button18_ = "Reset";
-  label1_ = "0";
+  button18_ = "Reset"s;
+  label1_ = "0"s;
 }
 
 bool ModelPlayer::Timer1Tick(Millis now) {
@@ -80,8 +84,8 @@ std::optional<ModelStep> ModelPlayer::Timer2Tick(Millis now) {
   if (key_index_ >= KeyCount()) {
     if (!repeat_) {
       phase_ = ModelPhase::Idle;
-      button18_ = "Reset";
-      label1_ = "0";
+      button18_ = "Reset"s;
+      label1_ = "0"s;
       return step;
     }
     step.waits = true;

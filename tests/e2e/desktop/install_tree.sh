@@ -29,7 +29,8 @@ for file in "$desktop" "$metainfo" "$png" "$svg" "$copyright"; do
 done
 # Nothing else: test tools and benchmarks stay out of the package.
 extra=$(cd "$root" && find . -type f | sed 's|^\./|/|' |
-  grep -vxE "/usr/bin/quimbel(-render)?|${desktop#"$root"}|${metainfo#"$root"}|${png#"$root"}|${svg#"$root"}|${copyright#"$root"}" || true)
+  grep -vxE "/usr/bin/quimbel(-render)?|${desktop#"$root"}|${metainfo#"$root"}|${png#"$root"}|${svg#"$root"}|${copyright#"$root"}" |
+  grep -vxE "/usr/share/doc/quimbel/changelog\.gz|/usr/share/man/man1/quimbel(-render)?\.1\.gz" || true)
 [ -z "$extra" ] || fail "installs more than the programs and their desktop files: $extra"
 
 # Hints count as failures too: a clean entry shows up alike in every menu.

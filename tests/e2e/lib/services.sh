@@ -90,3 +90,34 @@ services_stop() {
   pulse_stop
   rm -rf "$services_dir"
 }
+
+# Starts PipeWire as a desktop session runs it (pipewire, wireplumber and
+# pipewire-pulse on a private session bus) in a process group of its own, makes a null
+# sink "cap" its default output and exports PULSE_SERVER for the clients started later.
+# Starting it again after pipewire_stop brings up a fresh server at the same address.
+pipewire_start() {
+  local run="$services_dir/pipewire" i
+  mkdir -p "$run" "$services_dir/home"
+  chmod 700 "$run"
+  # Not a group leader in a script, setsid makes a new group without forking: $! is it.
+  XDG_RUNTIME_DIR="$run" HOME="$services_dir/home" setsid dbus-run-session -- \
+    bash -c 'pipewire & wireplumber & pipewire-pulse & wait' >>"$services_dir/pipewire.log" 2>&1 &
+  pipewire_group=$!
+  export PULSE_SERVER="unix:$run/pulse/native"
+  for i in $(seq 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 >/dev/null &&
+    pactl set-default-sink cap || { echo "PipeWire did not answer" >&2; return 1; }
+}
+
+# Kills every PipeWire process at once, as a crash would, and waits until all are gone.
+pipewire_stop() {
+  [ -n "${pipewire_group:-}" ] || return 0
+  kill -KILL -- "-$pipewire_group" 2>/dev/null || true
+  wait "$pipewire_group" 2>/dev/null || true
+  local i
+  for i in $(seq 50); do kill -0 -- "-$pipewire_group" 2>/dev/null || break; sleep 0.1; done
+  pipewire_group=
+}

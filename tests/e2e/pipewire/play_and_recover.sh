@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The real program on a PipeWire desktop: PipeWire, WirePlumber and pipewire-pulse as a
+# session runs them, a null sink recorded from its monitor. Keys typed into the window
+# and played must decode in order with their tones 200 ms apart, to within the scatter
+# of PipeWire's capture; then PipeWire is killed during a repeating pass and started
+# again, and the keys must be heard again, in order, with no restart of the program.
+# Usage: play_and_recover.sh QUIMBEL
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/../lib/services.sh"
+source "$(dirname "$0")/../lib/window.sh"
+trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
+
+sequence='147*2580369#ABCD'
+# PipeWire's capture path alone scatters onsets by about 0.75 ms.
+tolerance_ms=3
+# Generous for the sanitizer build; the sound service retries every few seconds.
+reconnect_limit=15
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- program output" >&2
+  cat "$app_home/app.log" >&2 || true
+  exit 1
+}
+
+# Tone onsets in ms from the energy envelope in 1 ms blocks (48 samples): a loud block
+# after at least 30 quiet ones. Positions come from the sample count.
+onsets() {
+  od -An -v -td2 -w2 "$1" | awk '
+    { a = $1 < 0 ? -$1 : $1; sum += a; n++ }
+    n == 48 {
+      loud = sum / 48 > 1500
+      if (loud && quiet >= 30) print block
+      quiet = loud ? 0 : quiet + 1
+      block++; sum = 0; n = 0
+    }' | tr '\n' ' '
+}
+
+# True when $1 holds a whole pass of the sequence, from any key on, in order.
+holds_a_pass() {
+  local cycle=$sequence$sequence i
+  for ((i = 0; i + ${#sequence} <= ${#1}; i++)); do
+    [[ $cycle == *"${1:i:${#sequence}}"* ]] && return 0
+  done
+  return 1
+}
+
+pipewire_start || fail "PipeWire did not start"
+xvfb_start
+capture=$services_dir/pass.raw
+record_start "$capture"
+sleep 1
+
+app_start "$program"
+form_find || fail "no window"
+form_click_sounds # off, so only the player sounds
+form_type_keys "$sequence"
+form_click_ok
+sleep 4 # 16 keys 200 ms apart, then the last clip
+record_stop
+
+heard=$(decode_dtmf "$capture")
+[ "$heard" = "$sequence" ] || fail "decoded '$heard', wanted '$sequence'"
+read -r -a at <<<"$(onsets "$capture")"
+[ "${#at[@]}" -eq "${#sequence}" ] || fail "found ${#at[@]} tone onsets (${at[*]}), wanted ${#sequence}"
+worst=0
+for ((i = 1; i < ${#at[@]}; i++)); do
+  error=$((at[i] - at[i - 1] - 200))
+  error=${error#-}
+  if ((error > worst)); then worst=$error; fi
+done
+((worst <= tolerance_ms)) || fail "tones start up to $worst ms off 200 ms apart (onsets: ${at[*]})"
+echo "decoded $heard; key to key 200 ms, worst error $worst ms"
+
+# Repeat, and kill PipeWire once the repeating pass is heard.
+form_click_repeat
+form_click_ok
+capture=$services_dir/before.raw
+record_start "$capture"
+sleep 2
+heard=$(decode_dtmf "$capture")
+[ -n "$heard" ] || fail "nothing heard from the repeating pass"
+record_stop
+pipewire_stop
+sleep 3
+kill -0 "$app_pid" 2>/dev/null || fail "the program died with the sound server"
+
+started=$SECONDS
+pipewire_start || fail "PipeWire did not start again"
+capture=$services_dir/after.raw
+record_start "$capture"
+until heard=$(decode_dtmf "$capture") && [ ${#heard} -ge 4 ]; do
+  ((SECONDS - started < reconnect_limit)) || fail "no keys heard within ${reconnect_limit}s of PipeWire's restart"
+  sleep 0.5
+done
+echo "keys heard again about $((SECONDS - started)) s after PipeWire's restart"
+# A whole pass and more: the player stepped on while the sound was gone.
+sleep 4
+heard=$(decode_dtmf "$capture")
+holds_a_pass "$heard" || fail "heard '$heard' after the restart: no whole pass of '$sequence' in order"
+kill -0 "$app_pid" 2>/dev/null || fail "the program died"
+echo "sound back after PipeWire's restart: $heard"
