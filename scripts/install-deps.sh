@@ -13,6 +13,7 @@ test_packages=(
   libgtest-dev clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox
   libx11-dev strace appstream desktop-file-utils
+  at-spi2-core dbus-bin python3-pyatspi
 )
 
 screenshot_packages=(

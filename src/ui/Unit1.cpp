@@ -2,13 +2,15 @@
 
 #include <QApplication>
 #include <QLayout>
-#include <QMessageBox>
 #include <QMetaMethod>
 #include <QScreen>
 #include <algorithm>
 
 #include "sequencer/key_table.h"
 #include "sequencer/start_tone.h"
+#include "ui/counter_accessibility.h"
+#include "ui/menu_bar_focus.h"
+#include "ui/plain_message_box.h"
 #include "ui_Unit1.h"
 
 namespace quimbel {
@@ -43,6 +45,8 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   }
   WireKeyButtons();
   WireControls();
+  MakeCountersAccessible(ui_->Label1, ui_->Label2, ui_->Label3);
+  ReturnFocusFromMenuBar(ui_->MainMenu1);
   CentreOnDesktop();
 }
 
@@ -87,12 +91,9 @@ void TForm1::KeyButtonClick(char32_t key) {
 }
 
 void TForm1::Help1Click() {
+  // The spaces widen the box, which sizes itself to its text, and set the address in it.
   const QString text = QString(17, u' ') + QStringLiteral(QUIMBEL_WEB_ADDRESS) + QString(13, u' ');
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                  this);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Ok);
-  box.exec();
+  ShowPlainMessage(this, QApplication::applicationName(), text);
 }
 
 }  // namespace quimbel

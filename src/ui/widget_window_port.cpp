@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QThread>
 
+#include "ui/counter_accessibility.h"
+
 namespace quimbel {
 
 namespace {
@@ -16,8 +18,10 @@ std::u32string CodePoints(const QString& text) {
 
 // A label keeps its place and grows to the right with its caption.
 void SetLabelCaption(QLabel* label, const QString& caption) {
+  const QString before = label->text();
   label->setText(caption);
   label->adjustSize();
+  if (caption != before) AnnounceCounter(label, before);
 }
 
 }  // namespace
