@@ -1,6 +1,5 @@
 #include "ui/plain_message_box.h"
 
-#include <QFont>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -10,12 +9,6 @@ namespace quimbel {
 
 namespace {
 
-QFont WindowFont() {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
-  return font;
-}
-
 class CentredMessageBox final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
@@ -24,9 +17,11 @@ class CentredMessageBox final : public QMessageBox {
   // The box knows its size only now, and Qt would centre it on its owner.
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
+    // The whole box, frame included where it is known already.
     const QRect screen = parentWidget()->screen()->geometry();
-    move(screen.x() + std::max(0, (screen.width() - width()) / 2),
-         screen.y() + std::max(0, (screen.height() - height()) / 2));
+    const QSize size = frameGeometry().size();
+    move(screen.x() + std::max(0, (screen.width() - size.width()) / 2),
+         screen.y() + std::max(0, (screen.height() - size.height()) / 2));
   }
 };
 
@@ -35,7 +30,9 @@ class CentredMessageBox final : public QMessageBox {
 void ShowPlainMessage(QWidget* owner, const QString& title, const QString& text) {
   CentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.setFont(WindowFont());
+  // The window font, given as the window gives it: a style sheet there overrides fonts set
+  // on its boxes.
+  box.setStyleSheet(QStringLiteral("* { font: 11px \"Tahoma\"; }"));
   // A button of our own: a standard one may carry the desktop theme's icon and text.
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
