@@ -91,7 +91,8 @@ void TForm1::KeyButtonClick(char32_t key) {
 }
 
 void TForm1::Help1Click() {
-  // The spaces widen the box, which sizes itself to its text, and set the address in it.
+  // The spaces belong to the message: the box sizes itself to its text, so they give the
+  // address room on both sides.
   const QString text = QString(17, u' ') + QStringLiteral(QUIMBEL_WEB_ADDRESS) + QString(13, u' ');
   ShowPlainMessage(this, QApplication::applicationName(), text);
 }
