@@ -15,6 +15,7 @@ test_packages=(
   libx11-dev strace appstream desktop-file-utils
   openbox wmctrl
   lintian devscripts pipewire pipewire-pulse wireplumber dbus-bin
+  at-spi2-core python3-pyatspi
 )
 
 screenshot_packages=(

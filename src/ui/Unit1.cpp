@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLayout>
-#include <QMessageBox>
 #include <QMetaMethod>
 #include <QScreen>
 
@@ -11,6 +10,9 @@
 #include "ui/desktop_placement.h"
 #include "ui/frame_extents.h"
 #include "ui/window_look.h"
+#include "ui/counter_accessibility.h"
+#include "ui/menu_bar_focus.h"
+#include "ui/plain_message_box.h"
 #include "ui_Unit1.h"
 
 namespace quimbel {
@@ -46,6 +48,8 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   }
   WireKeyButtons();
   WireControls();
+  MakeCountersAccessible(ui_->Label1, ui_->Label2, ui_->Label3);
+  ReturnFocusFromMenuBar(ui_->MainMenu1);
   CentreOnDesktop();
 }
 
@@ -93,12 +97,10 @@ void TForm1::KeyButtonClick(char32_t key) {
 }
 
 void TForm1::Help1Click() {
+  // The spaces belong to the message: the box sizes itself to its text, so they give the
+  // address room on both sides.
   const QString text = QString(17, u' ') + QStringLiteral(QUIMBEL_WEB_ADDRESS) + QString(13, u' ');
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                  this);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Ok);
-  box.exec();
+  ShowPlainMessage(this, QApplication::applicationName(), text);
 }
 
 }  // namespace quimbel

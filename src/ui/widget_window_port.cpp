@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "ui/counter_accessibility.h"
+
 namespace quimbel {
 
 namespace {
@@ -15,8 +17,10 @@ std::u32string CodePoints(const QString& text) {
 
 // A label keeps its place and grows to the right with its caption.
 void SetLabelCaption(QLabel* label, const QString& caption) {
+  const QString before = label->text();
   label->setText(caption);
   label->adjustSize();
+  if (caption != before) AnnounceCounter(label, before);
 }
 
 }  // namespace

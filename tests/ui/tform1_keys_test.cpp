@@ -1,36 +1,12 @@
 #include <QCheckBox>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include "form_fixture.h"
 #include "sequencer/key_table.h"
 #include "ui/window_fonts.h"
 
 using quimbel::FormFixture;
-
-namespace {
-
-// Clicks "Web " in the menu bar and hands the message box it opens to `inspect`, which
-// must close it.
-void ClickWebWith(FormFixture& f, const std::function<void(QMessageBox*)>& inspect) {
-  bool inspected = false;
-  QTimer::singleShot(0, [&] {
-    if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; })) return;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    inspect(box);
-    inspected = true;
-    if (box && box->isVisible()) box->reject();  // a failed check must not leave the box open
-  });
-  QMenuBar* bar = f.form.menuBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().first()).center());
-  QVERIFY(inspected);
-  QVERIFY(!QApplication::activeModalWidget());
-}
-
-}  // namespace
 
 class TForm1KeysTest : public QObject {
   Q_OBJECT
@@ -183,32 +159,6 @@ class TForm1KeysTest : public QObject {
     f.Get("Button9")->setFocus();
     QTest::keyClick(f.Get("Button9"), Qt::Key(key));
     QCOMPARE(f.Text("Edit1"), QStringLiteral("9"));
-  }
-
-  void WebShowsTheAddressInAPlainBox_data() {
-    QTest::addColumn<int>("close_key");
-    QTest::newRow("enter") << int(Qt::Key_Return);
-    QTest::newRow("escape") << int(Qt::Key_Escape);
-  }
-  void WebShowsTheAddressInAPlainBox() {
-    QFETCH(int, close_key);
-    FormFixture f;
-    QVERIFY(f.Ready());
-    QTest::keyClicks(f.Get("Edit1"), "12");
-    ClickWebWith(f, [&](QMessageBox* box) {
-      QVERIFY(box);
-      QCOMPARE(box->windowTitle(), QStringLiteral("Quimbel"));
-      QCOMPARE(box->text(),
-               QString(17, u' ') + QStringLiteral(QUIMBEL_WEB_ADDRESS) + QString(13, u' '));
-      QCOMPARE(box->icon(), QMessageBox::NoIcon);
-      QCOMPARE(box->buttons().size(), 1);
-      QCOMPARE(box->standardButtons(), QMessageBox::Ok);
-      QVERIFY(box->isModal());
-      QTest::keyClick(box, Qt::Key(close_key));
-    });
-    QCOMPARE(f.Text("Edit1"), QStringLiteral("12"));
-    QCOMPARE(f.Text("Label3"), QStringLiteral("2"));
-    QVERIFY(f.sound.starts.empty());
   }
 };
 

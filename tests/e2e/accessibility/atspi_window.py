@@ -1,0 +1,75 @@
+"""The program's window as a screen reader reads it from the accessibility bus.
+
+Imported by the accessibility tests; also run by the shell tests:
+    atspi_window.py PID text ROLE NAME   prints the text of that object
+    atspi_window.py PID focused          prints the role and name of the focused object
+    atspi_window.py PID tree             prints the whole tree
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def application(pid, timeout=30):
+    """The program with process id `pid`, once its window is on the bus."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == pid and app.childCount > 0:
+                return app
+        time.sleep(0.2)
+    sys.exit(f"FAIL: no application with process id {pid} on the accessibility bus")
+
+
+def walk(node, depth=0):
+    """Every object under `node` with its depth, in the order a reader meets them."""
+    yield depth, node
+    for child in node:
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def text_of(node):
+    """The object's text, or None when it has no text interface."""
+    try:
+        return node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+def find(app, role, name):
+    """The one object of this role and name."""
+    found = [n for _, n in walk(app) if n.getRoleName() == role and n.name == name]
+    if len(found) != 1:
+        sys.exit(f"FAIL: {len(found)} objects {role} {name!r}, wanted one\n{tree(app)}")
+    return found[0]
+
+
+def focused(app):
+    found = [n for _, n in walk(app) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+    return found[0] if found else None
+
+
+def tree(app):
+    lines = []
+    for depth, node in walk(app):
+        text = text_of(node)
+        shown = "" if text is None else f" text={text!r}"
+        lines.append(f"{'  ' * depth}{node.getRoleName()} {node.name!r}{shown}")
+    return "\n".join(lines)
+
+
+def main(argv):
+    app = application(int(argv[1]))
+    if argv[2] == "text":
+        print(text_of(find(app, argv[3], argv[4])))
+    elif argv[2] == "focused":
+        node = focused(app)
+        print("none" if node is None else f"{node.getRoleName()} {node.name}")
+    elif argv[2] == "tree":
+        print(tree(app))
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,40 @@
+# Sourced after services.sh by the end-to-end tests that read the window as a screen
+# reader does: a private D-Bus session with the accessibility bus, in a process group
+# of its own that atspi_stop ends by its id. Run the program with
+# QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 and query it with Debian's /usr/bin/python3, which
+# has pyatspi.
+
+# Starts the session and exports DBUS_SESSION_BUS_ADDRESS for the clients started later.
+atspi_start() {
+  local address_file="$services_dir/session-bus" home="$services_dir/atspi-home"
+  mkdir -p -m 700 "$home/run"
+  # A home of its own: the launcher keeps its socket under ~/.cache.
+  HOME=$home XDG_RUNTIME_DIR=$home/run setsid dbus-run-session -- sh -c \
+    'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0.new" && mv "$0.new" "$0" &&
+     exec /usr/libexec/at-spi-bus-launcher --launch-immediately' \
+    "$address_file" >"$services_dir/atspi.log" 2>&1 &
+  atspi_group=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$address_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$address_file" ] || { echo "no session bus" >&2; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$address_file")
+  # The launcher answers on the session bus once the accessibility bus is up.
+  for i in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "the accessibility bus did not answer" >&2
+  return 1
+}
+
+atspi_stop() {
+  [ -n "${atspi_group:-}" ] || return 0
+  kill -- "-$atspi_group" 2>/dev/null || true
+  wait "$atspi_group" 2>/dev/null || true
+  atspi_group=
+}
