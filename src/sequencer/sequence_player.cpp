@@ -68,7 +68,8 @@ void SequencePlayer::PlayCurrentTone() {
   window_.SetCaption(Caption::Label1, std::to_string(state_.KeyIndex));
   const char32_t key = window_.KeyAt(state_.KeyIndex);
   // Intervals first, and even for a character that is no key: a silent step still
-  // takes its full time.
+  // takes its full time. Not an else: each choice is asked on its own, so a step with
+  // neither checked sounds nothing and keeps its intervals rather than taking the short set.
   if (window_.IsChecked(Choice::RadioButton2)) {
     window_.Timer1().SetInterval(100);
     window_.Timer2().SetInterval(100);

@@ -16,202 +16,75 @@ struct Scenario {
   bool repeat;
   std::function<void(PlayerHarness&)> actions;  // " OK " and whatever the user does
   Millis run_until;
-  std::vector<ClipStart> starts;
   bool playing_at_end;
+  std::vector<ClipStart> starts;
 };
 
 void OkAtZero(PlayerHarness& h) { h.Ok(0); }
 
+// clang-format off
 const Scenario kScenarios[] = {
-    {"FirstKeyAfterStartupAndSteps100",
-     U"12",
-     true,
-     false,
-     OkAtZero,
-     3000,
-     {{150, "s1"}, {350, "s2"}},
-     false},
-    {"FirstKeyAfterStartupAndSteps50",
-     U"12",
-     false,
-     false,
-     OkAtZero,
-     3000,
-     {{150, "ks1"}, {250, "ks2"}},
-     false},
-    {"Repeat100Is600FromLastToFirst",
-     U"12",
-     true,
-     true,
-     OkAtZero,
-     2000,
-     {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}, {1750, "s1"}, {1950, "s2"}},
-     true},
-    {"Repeat50Is550FromLastToFirst",
-     U"12",
-     false,
-     true,
-     OkAtZero,
-     1600,
-     {{150, "ks1"}, {250, "ks2"}, {800, "ks1"}, {900, "ks2"}, {1450, "ks1"}, {1550, "ks2"}},
-     true},
-    {"OneKeyRepeat100",
-     U"5",
-     true,
-     true,
-     OkAtZero,
-     2000,
-     {{150, "s5"}, {750, "s5"}, {1350, "s5"}, {1950, "s5"}},
-     true},
-    {"OneKeyRepeat50",
-     U"#",
-     false,
-     true,
-     OkAtZero,
-     1900,
-     {{150, "ksf"}, {700, "ksf"}, {1250, "ksf"}, {1800, "ksf"}},
-     true},
-    {"FiftyAfterAHundredPassStartsTwoHundredAfterOk",
-     U"12",
-     true,
-     false,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.LongTones(1000, false);
-       h.Ok(1000);
-     },
-     3000,
-     {{150, "s1"}, {350, "s2"}, {1200, "ks1"}, {1300, "ks2"}},
-     false},
-    {"FiftyChosenDuringAHundredPass",
-     U"1234",
-     true,
-     false,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.LongTones(400, false);
-     },
-     3000,
-     {{150, "s1"}, {350, "s2"}, {550, "ks3"}, {650, "ks4"}},
-     false},
-    {"UntickingRepeatWhileLastKeySoundsIsTooLate",
-     U"12",
-     true,
-     true,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Repeat(400, false);
-     },
-     3000,
-     {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}},
-     false},
-    {"StopDuringRepeatWaitStopsBeforeNextKey",
-     U"12",
-     true,
-     true,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Button18(600);
-     },
-     3000,
-     {{150, "s1"}, {350, "s2"}},
-     false},
-    {"KeysAppendedDuringPlaybackArePlayed",
-     U"12",
-     true,
-     false,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Append(200, U"3");
-     },
-     3000,
-     {{150, "s1"}, {350, "s2"}, {550, "s3"}},
-     false},
-    {"LowerCaseTypedDuringPlaybackIsASilentFullStep",
-     U"12",
-     true,
-     false,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Append(200, U"a3");
-     },
-     3000,
-     {{150, "s1"}, {350, "s2"}, {750, "s3"}},
-     false},
-    {"NonKeysAreSilentStepsAt50",
-     U"1 é$2",
-     false,
-     false,
-     OkAtZero,
-     3000,
-     {{150, "ks1"}, {550, "ks2"}},
-     false},
-    {"ShortenedBelowPositionEndsThePass",
-     U"1234",
-     true,
-     false,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Type(400, U"12");
-     },
-     3000,
-     {{150, "s1"}, {350, "s2"}},
-     false},
-    {"ShortenedBelowPositionWithRepeatPausesAndRestarts",
-     U"1234",
-     true,
-     true,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Type(400, U"12");
-     },
-     1500,
-     {{150, "s1"}, {350, "s2"}, {1250, "s1"}, {1450, "s2"}},
-     true},
-    {"ClearedByHandWithRepeatCyclesSilently",
-     U"12",
-     true,
-     true,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Type(200, U"");
-     },
-     5000,
-     {{150, "s1"}},
-     true},
-    {"EmptyWithRepeatCyclesSilentlyThenPlaysAddedKeys",
-     U"",
-     true,
-     true,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Append(1000, U"7");
-     },
-     2100,
-     {{1450, "s7"}, {2050, "s7"}},
-     true},
-    {"OkAgainRestartsFromFirstKey",
-     U"123",
-     true,
-     false,
-     [](PlayerHarness& h) {
-       h.Ok(0);
-       h.Ok(500);
-     },
-     // " OK " in the gap phase: Timer1 already runs when key 1 starts at 550, so key 2
-     // follows 150 ms after it.
-     3000,
-     {{150, "s1"}, {350, "s2"}, {550, "s1"}, {700, "s2"}, {900, "s3"}},
-     false},
-    {"LowerCaseKeysAreUpperCasedByOk",
-     U"abcd",
-     false,
-     false,
-     OkAtZero,
-     3000,
-     {{150, "ksa"}, {250, "ksb"}, {350, "ksc"}, {450, "ksd"}},
-     false},
+    {.name = "FirstKeyAfterStartupAndSteps100", .text = U"12", .long_tones = true, .repeat = false,
+     .actions = OkAtZero, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}}},
+    {.name = "FirstKeyAfterStartupAndSteps50", .text = U"12", .long_tones = false, .repeat = false,
+     .actions = OkAtZero, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "ks1"}, {250, "ks2"}}},
+    {.name = "Repeat100Is600FromLastToFirst", .text = U"12", .long_tones = true, .repeat = true,
+     .actions = OkAtZero, .run_until = 2000, .playing_at_end = true,
+     .starts = {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}, {1750, "s1"}, {1950, "s2"}}},
+    {.name = "Repeat50Is550FromLastToFirst", .text = U"12", .long_tones = false, .repeat = true,
+     .actions = OkAtZero, .run_until = 1600, .playing_at_end = true,
+     .starts = {{150, "ks1"}, {250, "ks2"}, {800, "ks1"}, {900, "ks2"}, {1450, "ks1"}, {1550, "ks2"}}},
+    {.name = "OneKeyRepeat100", .text = U"5", .long_tones = true, .repeat = true,
+     .actions = OkAtZero, .run_until = 2000, .playing_at_end = true,
+     .starts = {{150, "s5"}, {750, "s5"}, {1350, "s5"}, {1950, "s5"}}},
+    {.name = "OneKeyRepeat50", .text = U"#", .long_tones = false, .repeat = true,
+     .actions = OkAtZero, .run_until = 1900, .playing_at_end = true,
+     .starts = {{150, "ksf"}, {700, "ksf"}, {1250, "ksf"}, {1800, "ksf"}}},
+    {.name = "FiftyAfterAHundredPassStartsTwoHundredAfterOk", .text = U"12", .long_tones = true, .repeat = false,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.LongTones(1000, false); h.Ok(1000); }, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}, {1200, "ks1"}, {1300, "ks2"}}},
+    {.name = "FiftyChosenDuringAHundredPass", .text = U"1234", .long_tones = true, .repeat = false,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.LongTones(400, false); }, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}, {550, "ks3"}, {650, "ks4"}}},
+    {.name = "UntickingRepeatWhileLastKeySoundsIsTooLate", .text = U"12", .long_tones = true, .repeat = true,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Repeat(400, false); }, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}, {950, "s1"}, {1150, "s2"}}},
+    {.name = "StopDuringRepeatWaitStopsBeforeNextKey", .text = U"12", .long_tones = true, .repeat = true,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Button18(600); }, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}}},
+    {.name = "KeysAppendedDuringPlaybackArePlayed", .text = U"12", .long_tones = true, .repeat = false,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Append(200, U"3"); }, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}, {550, "s3"}}},
+    {.name = "LowerCaseTypedDuringPlaybackIsASilentFullStep", .text = U"12", .long_tones = true, .repeat = false,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Append(200, U"a3"); }, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}, {750, "s3"}}},
+    {.name = "NonKeysAreSilentStepsAt50", .text = U"1 é$2", .long_tones = false, .repeat = false,
+     .actions = OkAtZero, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "ks1"}, {550, "ks2"}}},
+    {.name = "ShortenedBelowPositionEndsThePass", .text = U"1234", .long_tones = true, .repeat = false,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Type(400, U"12"); }, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}}},
+    {.name = "ShortenedBelowPositionWithRepeatPausesAndRestarts", .text = U"1234", .long_tones = true, .repeat = true,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Type(400, U"12"); }, .run_until = 1500, .playing_at_end = true,
+     .starts = {{150, "s1"}, {350, "s2"}, {1250, "s1"}, {1450, "s2"}}},
+    {.name = "ClearedByHandWithRepeatCyclesSilently", .text = U"12", .long_tones = true, .repeat = true,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Type(200, U""); }, .run_until = 5000, .playing_at_end = true,
+     .starts = {{150, "s1"}}},
+    {.name = "EmptyWithRepeatCyclesSilentlyThenPlaysAddedKeys", .text = U"", .long_tones = true, .repeat = true,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Append(1000, U"7"); }, .run_until = 2100, .playing_at_end = true,
+     .starts = {{1450, "s7"}, {2050, "s7"}}},
+    // " OK " in the gap phase: Timer1 already runs when key 1 starts at 550, so key 2
+    // follows 150 ms after it.
+    {.name = "OkAgainRestartsFromFirstKey", .text = U"123", .long_tones = true, .repeat = false,
+     .actions = [](PlayerHarness& h) { h.Ok(0); h.Ok(500); }, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "s1"}, {350, "s2"}, {550, "s1"}, {700, "s2"}, {900, "s3"}}},
+    {.name = "LowerCaseKeysAreUpperCasedByOk", .text = U"abcd", .long_tones = false, .repeat = false,
+     .actions = OkAtZero, .run_until = 3000, .playing_at_end = false,
+     .starts = {{150, "ksa"}, {250, "ksb"}, {350, "ksc"}, {450, "ksd"}}},
 };
+// clang-format on
 
 class Timing : public ::testing::TestWithParam<Scenario> {};
 
