@@ -13,6 +13,7 @@ test_packages=(
   libgtest-dev clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox
   libx11-dev strace appstream desktop-file-utils
+  weston qt6-wayland imagemagick
 )
 
 screenshot_packages=(

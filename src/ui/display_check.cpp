@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QString>
 #include <QtGlobal>
@@ -36,8 +37,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::fprintf(stderr, "quimbel: %s\n", NoDisplayMessage().c_str());
     std::_Exit(1);
   }
-  held_messages->push_back({type, context.file, context.function, context.category, context.line,
-                            text});
+  held_messages->push_back(
+      {type, context.file, context.function, context.category, context.line, text});
 }
 
 }  // namespace
@@ -82,7 +83,11 @@ DisplayCheck::DisplayCheck() {
 
 DisplayCheck::~DisplayCheck() {
   qInstallMessageHandler(previous_handler);
+  // When X could not be reached and Wayland took over, Qt's notes on the failed X
+  // connection tell of nothing wrong.
+  const bool fell_back = QGuiApplication::platformName() != QStringLiteral("xcb");
   for (const HeldMessage& m : *held_messages) {
+    if (fell_back && (m.category == "qt.qpa.xcb" || m.category == "qt.qpa.plugin")) continue;
     const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
                                      m.category.constData());
     previous_handler(m.type, context, m.text);
