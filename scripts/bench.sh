@@ -25,3 +25,9 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIMBEL_TESTS=OF
 cmake --build build-bench --target quimbel quimbel-render sound_timing \
   bare_window sink_recorder onset_report step_cost
 bench/suite/run_suite.sh "$PWD/build-bench" "$quick" "$soak"
+# Both start-up ratios against the bare Qt window on one line; the goal is 1.2 for each.
+awk '{ v[$1] = $2 } END {
+  if (v["startup.bare_ms"] > 0 && v["hwm.bare_start_kb"] > 0)
+    printf "start-up x%.2f, peak memory x%.2f of a bare Qt window (goal: 1.2 or less)\n",
+      v["startup.quimbel_ms"] / v["startup.bare_ms"], v["hwm.quimbel_start_kb"] / v["hwm.bare_start_kb"]
+}' build-bench/bench/suite/results.txt

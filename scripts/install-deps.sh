@@ -16,6 +16,7 @@ test_packages=(
   openbox wmctrl
   lintian devscripts pipewire pipewire-pulse wireplumber dbus-bin
   at-spi2-core python3-pyatspi
+  weston qt6-wayland imagemagick
 )
 
 screenshot_packages=(

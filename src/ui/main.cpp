@@ -1,9 +1,11 @@
 // Quimbel: plays sequences of DTMF keys typed or clicked into its one window.
 #include <QApplication>
 #include <QFileInfo>
-#include <cstdio>
+#include <QTimer>
+#include <vector>
 
 #include "display_check.h"
+#include "sounds/deferred_clip_player.h"
 #include "sounds/pulse_clip_player.h"
 #include "ui/Unit1.h"
 #include "ui/application_title.h"
@@ -23,21 +25,36 @@ void NeverLaunchASessionBus() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-  if (const auto problem = quimbel::DisplayProblem(argc, argv)) {
-    std::fprintf(stderr, "quimbel: %s\n", problem->c_str());
-    return 1;
-  }
+int main(int, char* argv[]) {
+  const QString title = quimbel::ApplicationTitle(quimbel::RunningProgramPath());
+  // The program reads no command line: Qt gets the program's name and nothing the user
+  // typed, so its own options (-reverse, -style, -qwindowgeometry, -display...) change
+  // nothing. Qt names an application that has no name after that first argument: with an
+  // empty title it gets an empty one, so the empty title stays empty.
+  char no_name[] = "";
+  std::vector<char*> qt_args{title.isEmpty() ? no_name : argv[0]};
+  const std::optional<std::string> window_systems = quimbel::WindowSystemChoice();
+  char platform_option[] = "-platform";
+  std::string platforms = window_systems.value_or("");
+  if (window_systems) qt_args.insert(qt_args.end(), {platform_option, platforms.data()});
+  int qt_argc = static_cast<int>(qt_args.size());
+  qt_args.push_back(nullptr);
+
   NeverLaunchASessionBus();
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(quimbel::ApplicationTitle(QApplication::applicationFilePath()));
+  std::optional<quimbel::DisplayCheck> display_check(std::in_place);
+  QApplication app(qt_argc, qt_args.data());
+  display_check.reset();
+  QApplication::setApplicationName(title);
   QApplication::setDesktopFileName(QStringLiteral("org.quimbel.Quimbel"));
   QApplication::setWindowIcon(quimbel::ProgramIcon());
   quimbel::LoadWindowFonts();
 
-  quimbel::PulseClipPlayer sound;
+  quimbel::DeferredClipPlayer sound([] { return std::make_unique<quimbel::PulseClipPlayer>(); });
   quimbel::TForm1 Form1(sound);
   Form1.show();
+  // Connecting to the sound server waits until the window is up; it takes far less
+  // time than a user needs to click the first key.
+  QTimer::singleShot(0, &Form1, [&sound] { sound.Open(); });
   QApplication::exec();
   return 0;
 }

@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
 # Usage: quimbel_without_display_test.sh QUIMBEL
-# Without a display the program must end with exit code 1 and one line on stderr.
+# Whatever window system is asked for, when none can be reached the program ends with
+# exit code 1 and one line on stderr saying why, never with Qt's abort.
 set -u
 program=$1
 err=$(mktemp)
-trap 'rm -f "$err"' EXIT
-for display in "" ":250"; do
-  if [ -z "$display" ]; then
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$err"
-  else
-    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$program" 2>"$err"
-  fi
+runtime=$(mktemp -d)  # no Wayland compositor listens here
+trap 'rm -rf "$err" "$runtime"' EXIT
+failed=0
+
+# Each case: the environment to set (after clearing the window-system variables) and a
+# pattern the one line must match.
+cases=(
+  "|no display to open: DISPLAY is not set$"
+  "DISPLAY=:250|the display \":250\" does not answer"
+  "WAYLAND_DISPLAY=wayland-250|DISPLAY is not set.*Wayland"
+  "XDG_SESSION_TYPE=wayland|DISPLAY is not set.*Wayland"
+  "DISPLAY=:250 WAYLAND_DISPLAY=wayland-250|\":250\" does not answer.*Wayland"
+  "QT_QPA_PLATFORM=xcb|DISPLAY is not set"
+  "QT_QPA_PLATFORM=wayland DISPLAY=:250|Wayland"
+  "QT_QPA_PLATFORM=nonesuch|window system \"nonesuch\""
+)
+for case in "${cases[@]}"; do
+  vars=${case%%|*} pattern=${case#*|}
+  # shellcheck disable=SC2086 # vars is a list of assignments
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+    XDG_RUNTIME_DIR="$runtime" $vars timeout 20 "$program" 2>"$err"
   rc=$?
-  lines=$(wc -l <"$err")
-  if [ "$rc" -ne 1 ] || [ "$lines" -ne 1 ] || ! grep -q '^quimbel: ' "$err"; then
-    echo "display '$display': exit code $rc, stderr:" >&2
+  if [ "$rc" -ne 1 ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -q "^quimbel: .*$pattern" "$err"; then
+    echo "with '$vars': exit code $rc, expected 1 and one line matching '$pattern'; stderr:" >&2
     cat "$err" >&2
-    exit 1
+    failed=1
   fi
 done
+exit "$failed"

@@ -1,0 +1,14 @@
+#include "sounds/deferred_clip_player.h"
+
+namespace quimbel {
+
+void DeferredClipPlayer::Open() {
+  if (!player_) player_ = make_();
+}
+
+void DeferredClipPlayer::Play(std::string_view clip_name) {
+  Open();
+  player_->Play(clip_name);
+}
+
+}  // namespace quimbel

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Usage: quimbel_ignores_arguments_test.sh QUIMBEL
+# Arguments on the command line change nothing: with Qt's own options given, the window
+# opens on the same display, at the same place, with the same title and the same
+# pixels, and nothing more is printed, as without any.
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../e2e/lib/services.sh"
+app_pid=
+stop_app() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  app_pid=
+}
+trap 'stop_app; services_stop' EXIT
+xvfb_start || exit 1
+mkdir -p -m 700 "$services_dir/run"
+printf 'QWidget { background: red; }\n' >"$services_dir/red.qss"
+
+# Starts the program with the arguments given and prints what a user sees of its window:
+# place and size, title, a digest of its pixels, and what it printed.
+window_seen() {
+  local log=$services_dir/app.log window=
+  XDG_RUNTIME_DIR=$services_dir/run "$program" "$@" >"$log" 2>&1 &
+  app_pid=$!
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "no window"
+  else
+    sleep 0.5  # the first paint
+    xdotool getwindowgeometry "$window" | tail -n +2
+    xdotool getwindowname "$window"
+    import -silent -window "$window" rgb:- | md5sum
+  fi
+  stop_app
+  cat "$log"
+}
+
+expected=$(window_seen)
+case "$expected" in "no window"*) echo "no window without arguments" >&2; exit 1 ;; esac
+argument_sets=(
+  "-reverse"
+  "-style windows"
+  "-stylesheet $services_dir/red.qss"
+  "-qwindowgeometry 200x150+0+0"
+  "-geometry 200x150+0+0"
+  "-qwindowtitle Other"
+  "-title Other"
+  "-platform offscreen"
+  "-display :250"
+  "-session abc"
+  "-widgetcount"
+  "-nograb"
+  "-name other"
+  "--reverse"
+  "any words at all"
+)
+failed=0
+for args in "${argument_sets[@]}"; do
+  # shellcheck disable=SC2086 # each set is a list of arguments
+  seen=$(window_seen $args)
+  if [ "$seen" != "$expected" ]; then
+    echo "with '$args' the window differs:" >&2
+    diff <(echo "$expected") <(echo "$seen") >&2
+    failed=1
+  fi
+done
+exit "$failed"

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Usage: quimbel_title_test.sh QUIMBEL
+# The "Web " box is captioned with the title taken from the program's file name, and a
+# file name that begins with a dot gives an empty caption (not the file name).
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../e2e/lib/services.sh"
+app_pid=
+stop_app() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  app_pid=
+}
+trap 'stop_app; services_stop' EXIT
+xvfb_start || exit 1
+mkdir -p -m 700 "$services_dir/run"
+
+# Each case: the program's file name | the caption the box must have.
+cases=(
+  "QUIMBEL.x86_64|Quimbel"
+  "DTMF.v2|Dtmf"
+  ".hidden|"
+)
+failed=0
+for case in "${cases[@]}"; do
+  name=${case%%|*} want=${case#*|}
+  cp "$program" "$services_dir/$name"
+  XDG_RUNTIME_DIR=$services_dir/run "$services_dir/$name" 2>/dev/null &
+  app_pid=$!
+  main=
+  for _ in $(seq 100); do
+    main=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  # The menu from the keyboard: the pointer gives the window the focus (no window manager).
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove --sync $((X + 100)) $((Y + 100))
+  sleep 0.3
+  xdotool key alt
+  sleep 0.3
+  xdotool key Return
+  box=
+  for _ in $(seq 50); do
+    box=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  got=$([ -n "$box" ] && xdotool getwindowname "$box")
+  if [ -z "$box" ] || [ "$got" != "$want" ]; then
+    echo "program file '$name': box ${box:-not found}, caption '$got', expected '$want'" >&2
+    failed=1
+  fi
+  stop_app
+done
+exit "$failed"
