@@ -6,9 +6,9 @@ void DeferredClipPlayer::Open() {
   if (!player_) player_ = make_();
 }
 
-void DeferredClipPlayer::Play(std::string_view clip_name) {
+void DeferredClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point moment) {
   Open();
-  player_->Play(clip_name);
+  player_->Play(clip_name, moment);
 }
 
 }  // namespace quimbel

@@ -20,7 +20,7 @@ class DeferredClipPlayer final : public ClipPlayer {
   void Open();
 
   // A clip asked for before Open() makes the service first, so no key goes unheard.
-  void Play(std::string_view clip_name) override;
+  void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
 
  private:
   Factory make_;

@@ -1,5 +1,5 @@
 // The sound service made late: made once, by Open() or by the first clip, and every
-// clip reaches it.
+// clip reaches it with its moment.
 #include "sounds/deferred_clip_player.h"
 
 #include <gtest/gtest.h>
@@ -7,26 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_clip_player.h"
+
 namespace quimbel {
 namespace {
 
+using testing::RecordingClipPlayer;
+
 struct Made {
   int services = 0;
-  std::vector<std::string> played;
-};
-
-class Recorder final : public ClipPlayer {
- public:
-  explicit Recorder(Made& made) : made_(made) { ++made_.services; }
-  void Play(std::string_view clip_name) override { made_.played.emplace_back(clip_name); }
-
- private:
-  Made& made_;
+  RecordingClipPlayer* last = nullptr;
 };
 
 DeferredClipPlayer::Factory MakeRecorder(Made& made) {
-  return [&made] { return std::make_unique<Recorder>(made); };
+  return [&made] {
+    auto player = std::make_unique<RecordingClipPlayer>();
+    ++made.services;
+    made.last = player.get();
+    return player;
+  };
 }
+
+const SteadyClock::time_point kAt{std::chrono::milliseconds(1234)};
 
 TEST(DeferredClipPlayer, OpenMakesTheServiceOnce) {
   Made made;
@@ -34,19 +36,20 @@ TEST(DeferredClipPlayer, OpenMakesTheServiceOnce) {
   EXPECT_EQ(made.services, 0);
   player.Open();
   player.Open();
-  player.Play("S1");
+  player.Play("S1", kAt);
   EXPECT_EQ(made.services, 1);
-  EXPECT_EQ(made.played, std::vector<std::string>{"S1"});
+  EXPECT_EQ(made.last->Clips(), std::vector<std::string>{"S1"});
+  EXPECT_EQ(made.last->starts.front().moment, kAt);
 }
 
 TEST(DeferredClipPlayer, AClipBeforeOpenIsPlayed) {
   Made made;
   DeferredClipPlayer player(MakeRecorder(made));
-  player.Play("KS5");
+  player.Play("KS5", kAt);
   player.Open();
-  player.Play("S5");
+  player.Play("S5", kAt);
   EXPECT_EQ(made.services, 1);
-  EXPECT_EQ(made.played, (std::vector<std::string>{"KS5", "S5"}));
+  EXPECT_EQ(made.last->Clips(), (std::vector<std::string>{"KS5", "S5"}));
 }
 
 }  // namespace
