@@ -7,12 +7,12 @@
 
 #include "sequencer/key_table.h"
 #include "sequencer/start_tone.h"
+#include "ui/counter_accessibility.h"
 #include "ui/desktop_placement.h"
 #include "ui/frame_extents.h"
-#include "ui/window_look.h"
-#include "ui/counter_accessibility.h"
 #include "ui/menu_bar_focus.h"
 #include "ui/plain_message_box.h"
+#include "ui/window_look.h"
 #include "ui_Unit1.h"
 
 namespace quimbel {
