@@ -1,0 +1,55 @@
+# How tests are registered: every ctest is named <area>.<name> and labelled, so that
+# `ctest -L unit` and `ctest -R '^ui\.'` pick out a quick loop. Included once, from the
+# top-level CMakeLists.txt, after find_package(GTest).
+
+# GoogleTest's headers cost most of each test file's compile time: build them once and
+# share the result with every GoogleTest executable (same flags, so GCC accepts it).
+set(quimbel_pch_source ${CMAKE_CURRENT_BINARY_DIR}/quimbel_gtest_pch.cpp)
+file(CONFIGURE OUTPUT ${quimbel_pch_source} CONTENT "")
+add_library(quimbel_gtest_pch OBJECT ${quimbel_pch_source})
+target_link_libraries(quimbel_gtest_pch PRIVATE GTest::gtest)
+target_precompile_headers(quimbel_gtest_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/gtest_pch.h)
+
+# quimbel_gtests(TARGET AREA LABEL): each GoogleTest case of TARGET becomes the ctest
+# AREA.Suite.Case (parameterised cases keep their generated name, without the value
+# gtest appends), labelled LABEL.
+function(quimbel_gtests target area label)
+  target_precompile_headers(${target} REUSE_FROM quimbel_gtest_pch)
+  gtest_discover_tests(${target} TEST_PREFIX ${area}. NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
+endfunction()
+
+# quimbel_qt_test_pch(TARGET): the Qt Widgets and Qt Test headers, built once per
+# directory and shared by its Qt test programs. The first one built owns it; Qt Test's
+# definitions name the directory, so a header built elsewhere would not match.
+function(quimbel_qt_test_pch target)
+  get_directory_property(owner QUIMBEL_QT_PCH_OWNER)
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/qt_test_pch.h)
+    set_directory_properties(PROPERTIES QUIMBEL_QT_PCH_OWNER ${target})
+  endif()
+endfunction()
+
+# quimbel_test(NAME area.name LABELS label... [TIMEOUT seconds] [SERIAL]
+#              [ENVIRONMENT var=value...] COMMAND command args...)
+# A test that is a program or script rather than GoogleTest cases. SERIAL keeps other
+# tests from running beside it: for tests that measure sound timing to the sample.
+function(quimbel_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "SERIAL" "NAME;TIMEOUT" "LABELS;ENVIRONMENT;COMMAND")
+  if(NOT arg_NAME MATCHES "^[a-z0-9_]+\\.[A-Za-z0-9_.]+$" OR NOT arg_LABELS)
+    message(FATAL_ERROR "quimbel_test: name '${arg_NAME}' must read area.name and have LABELS")
+  endif()
+  add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
+  set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}")
+  if(arg_TIMEOUT)
+    set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  endif()
+  if(arg_SERIAL)
+    set_tests_properties(${arg_NAME} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(arg_ENVIRONMENT)
+    set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+endfunction()
