@@ -2,19 +2,13 @@
 # `ctest -L unit` and `ctest -R '^ui\.'` pick out a quick loop. Included once, from the
 # top-level CMakeLists.txt, after find_package(GTest).
 
-# GoogleTest's headers cost most of each test file's compile time: build them once and
-# share the result with every GoogleTest executable (same flags, so GCC accepts it).
-set(quimbel_pch_source ${CMAKE_CURRENT_BINARY_DIR}/quimbel_gtest_pch.cpp)
-file(CONFIGURE OUTPUT ${quimbel_pch_source} CONTENT "")
-add_library(quimbel_gtest_pch OBJECT ${quimbel_pch_source})
-target_link_libraries(quimbel_gtest_pch PRIVATE GTest::gtest)
-target_precompile_headers(quimbel_gtest_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/gtest_pch.h)
+# GoogleTest's headers are not precompiled: GCC 12 then reports false -Warray-bounds
+# findings inside the standard library's string code, which -Werror turns into errors.
 
 # quimbel_gtests(TARGET AREA LABEL): each GoogleTest case of TARGET becomes the ctest
 # AREA.Suite.Case (parameterised cases keep their generated name, without the value
 # gtest appends), labelled LABEL.
 function(quimbel_gtests target area label)
-  target_precompile_headers(${target} REUSE_FROM quimbel_gtest_pch)
   gtest_discover_tests(${target} TEST_PREFIX ${area}. NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
 endfunction()

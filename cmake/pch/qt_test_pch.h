@@ -1,7 +1,4 @@
-// Precompiled for the Qt test programs; a system header for the same reason as
-// gtest_pch.h.
-#pragma GCC system_header
-
+// Precompiled once for the Qt test programs of a directory.
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QtWidgets>
