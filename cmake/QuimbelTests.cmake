@@ -2,8 +2,9 @@
 # `ctest -L unit` and `ctest -R '^ui\.'` pick out a quick loop. Included once, from the
 # top-level CMakeLists.txt, after find_package(GTest).
 
-# GoogleTest's headers are not precompiled: GCC 12 then reports false -Warray-bounds
-# findings inside the standard library's string code, which -Werror turns into errors.
+# GoogleTest's headers are not precompiled: loading the 100 MB result cost a test file
+# as much as parsing them, and GCC 12 then reports false -Warray-bounds findings inside
+# the standard library, which -Werror makes errors.
 
 # quimbel_gtests(TARGET AREA LABEL): each GoogleTest case of TARGET becomes the ctest
 # AREA.Suite.Case (parameterised cases keep their generated name, without the value
