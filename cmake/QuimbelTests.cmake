@@ -2,9 +2,9 @@
 # `ctest -L unit` and `ctest -R '^ui\.'` pick out a quick loop. Included once, from the
 # top-level CMakeLists.txt, after find_package(GTest).
 
-# GoogleTest's headers are not precompiled: loading the 100 MB result cost a test file
-# as much as parsing them, and GCC 12 then reports false -Warray-bounds findings inside
-# the standard library, which -Werror makes errors.
+# Test headers are not precompiled. With GCC 12 and -g, loading a precompiled gtest.h
+# (100 MB) cost a test file as much CPU as parsing it, and made GCC report false
+# -Warray-bounds findings in the standard library. Qt Widgets + Qt Test come to 270 MB.
 
 # quimbel_gtests(TARGET AREA LABEL): each GoogleTest case of TARGET becomes the ctest
 # AREA.Suite.Case (parameterised cases keep their generated name, without the value
@@ -12,19 +12,6 @@
 function(quimbel_gtests target area label)
   gtest_discover_tests(${target} TEST_PREFIX ${area}. NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
-endfunction()
-
-# quimbel_qt_test_pch(TARGET): the Qt Widgets and Qt Test headers, built once per
-# directory and shared by its Qt test programs. The first one built owns it; Qt Test's
-# definitions name the directory, so a header built elsewhere would not match.
-function(quimbel_qt_test_pch target)
-  get_directory_property(owner QUIMBEL_QT_PCH_OWNER)
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/qt_test_pch.h)
-    set_directory_properties(PROPERTIES QUIMBEL_QT_PCH_OWNER ${target})
-  endif()
 endfunction()
 
 # quimbel_test(NAME area.name LABELS label... [TIMEOUT seconds] [SERIAL]
