@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with Clang in build-fuzz/ and runs each for a bounded
 # time over a copy of its seed corpus. Fails on any crash, leak or sanitizer report.
-# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
+# Usage: scripts/fuzz.sh [--long | SECONDS_PER_TARGET]
+#   (none)    15 s a target: the quick run scripts/test.sh makes
+#   --long    60 s a target, or any number of seconds given
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-60}
+case "${1:-}" in
+  "") seconds=15 ;;
+  --long) seconds=60 ;;
+  *[!0-9]* ) echo "usage: $0 [--long | SECONDS_PER_TARGET]" >&2; exit 2 ;;
+  *) seconds=$1 ;;
+esac
 dir=build-fuzz
 # Every library is instrumented for coverage and sanitized like the targets.
 CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

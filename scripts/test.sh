@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build and
-# an AddressSanitizer + UndefinedBehaviorSanitizer build; then a short fuzz run.
+# an AddressSanitizer + UndefinedBehaviorSanitizer build; then a short fuzz run
+# (scripts/fuzz.sh --long fuzzes longer). Tests that can share the machine run side
+# by side; the end-to-end ones each start their own display and sound server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -14,32 +15,46 @@ passed=0
 failed=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-for variant in normal sanitize; do
-  echo "== $variant build"
-  if [ "$variant" = sanitize ]; then
-    scripts/build.sh --sanitize
-    dir=build-asan
-  else
-    scripts/build.sh
-    dir=build
-  fi
-  status=0
-  (cd "$dir" && ctest --output-on-failure --timeout 600) | tee "$log" || status=$?
+
+# Runs a stage and keeps how long it took for the summary at the end.
+stage_times=()
+timed() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  stage_times+=("$(printf '  %-16s %4d s' "$name" $((SECONDS - start)))")
+  return $status
+}
+
+# Runs one build's tests and adds them to the counts.
+run_tests() {
+  local status=0 total bad
+  (cd "$1" && ctest --output-on-failure --timeout 600 -j "$(nproc)") | tee "$log" || status=$?
   total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
   passed=$((passed + ${total:-0} - ${bad:-0}))
   failed=$((failed + ${bad:-0}))
   [ "$status" -eq 0 ] || [ "${bad:-0}" -gt 0 ] || failed=$((failed + 1))
-done
+}
+
+timed install scripts/install-deps.sh test
+
+echo "== normal build"
+timed "normal build" scripts/build.sh
+timed "normal tests" run_tests build
+
+echo "== sanitize build"
+timed "sanitize build" scripts/build.sh --sanitize
+timed "sanitize tests" run_tests build-asan
 
 # A packager's build: plain CMake, Release, Debian's hardening flags.
 echo "== hardened release build"
-if scripts/build-types.sh Release; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+if timed "release build" scripts/build-types.sh Release; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 echo "== fuzz"
-fuzz_status=0
-scripts/fuzz.sh || fuzz_status=$?
-[ "$fuzz_status" -eq 0 ] && passed=$((passed + 1)) || failed=$((failed + 1))
+if timed fuzz scripts/fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
+echo "stage times:"
+printf '%s\n' "${stage_times[@]}"
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ TEST_P(EveryKey, RowHoldsButtonAndStandardFrequencyPair) {
   EXPECT_EQ(row->high_hz, c.high_hz);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyTable, EveryKey, ::testing::ValuesIn(kKeys));
+INSTANTIATE_TEST_SUITE_P(KeyTable, EveryKey, ::testing::ValuesIn(kKeys),
+                         [](const auto& info) { return std::string(info.param.button); });
 
 TEST(KeyTable, HasSixteenDistinctKeysButtonsAndClips) {
   std::set<char> keys;
@@ -86,12 +88,16 @@ TEST_P(NonKey, StartsNothingInEitherSet) {
   EXPECT_EQ(FindKey(GetParam()), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(StartTone, NonKey,
-                         ::testing::Values(U'a', U'b', U'c', U'd', U'E', U'F', U'e', U'f', U' ',
-                                           U'$', U'\t', U'\0', char32_t{0x7f}, U'é',
-                                           char32_t{0x1F600}, char32_t{0x130} /* İ */,
-                                           char32_t{0xFF10} /* fullwidth 0 */,
-                                           char32_t{0x100 + '1'}));
+INSTANTIATE_TEST_SUITE_P(
+    StartTone, NonKey,
+    ::testing::Values(U'a', U'b', U'c', U'd', U'E', U'F', U'e', U'f', U' ', U'$', U'\t', U'\0',
+                      char32_t{0x7f}, U'é', char32_t{0x1F600}, char32_t{0x130} /* İ */,
+                      char32_t{0xFF10} /* fullwidth 0 */, char32_t{0x100 + '1'}),
+    [](const auto& info) {
+      char name[16];
+      std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(info.param));
+      return std::string(name);
+    });
 
 }  // namespace
 }  // namespace quimbel

@@ -34,7 +34,8 @@ TEST_P(ModelTest, RandomRunFollowsTheModel) {
   EXPECT_GT(reached.shortened_below_position, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, ModelTest, ::testing::Values(1u, 2u, 20240601u, 0xdecafbadu));
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, ModelTest, ::testing::Values(1u, 2u, 20240601u, 0xdecafbadu),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 std::uint64_t SeedOfThisRun() {
   if (const char* given = std::getenv("QUIMBEL_MODEL_SEED")) {

@@ -1,6 +1,8 @@
 // The key string, its length and the three captions as the player keeps them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "player_harness.h"
 
 namespace quimbel::testing {
@@ -81,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Player, Length,
                          ::testing::Values(LengthCase{U"", 0}, LengthCase{U"7", 1},
                                            LengthCase{U"ab1", 3}, LengthCase{U"1 2 3", 5},
                                            LengthCase{U"é😀#", 3},
-                                           LengthCase{std::u32string(1234, U'9'), 1234}));
+                                           LengthCase{std::u32string(1234, U'9'), 1234}),
+                         [](const auto& info) {
+                           // Two cases share a length: the index keeps the names apart.
+                           return "Index" + std::to_string(info.index) + "Length" +
+                                  std::to_string(info.param.length);
+                         });
 
 TEST(Length, FollowsEveryChangeAndClear) {
   PlayerHarness h;

@@ -88,7 +88,7 @@ const Scenario kScenarios[] = {
 
 class Timing : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(Timing, KeysStartWhenThePlayerSaysTheyDo) {
+TEST_P(Timing, KeysStartOnTime) {
   const Scenario& s = GetParam();
   PlayerHarness h;
   h.window().SetKeyText(s.text);

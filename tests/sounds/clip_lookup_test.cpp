@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "clip_name_param.h"
 #include "sequencer/key_table.h"
 #include "sounds/clip_set.h"
 
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ClipLookup,
                                            LookupCase{"ks", ""}, LookupCase{"", ""},
                                            LookupCase{"s0 ", ""}, LookupCase{" s0", ""},
                                            LookupCase{"s", ""}, LookupCase{"kss0", ""},
-                                           LookupCase{"s00", ""}));
+                                           LookupCase{"s00", ""}),
+                         [](const auto& info) { return ClipNameParam(info.param.asked); });
 
 TEST(ClipLookup, EveryKeyTableNameFindsItsOwnClip) {
   for (const KeyRow& row : KeyTable) {

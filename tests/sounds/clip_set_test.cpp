@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "sounds/clip_generator.h"
@@ -40,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"KS1", 400, {-512, -2003, -2609, 293, 6564, 11896}},
                       SampleCase{"S1", 431, {7129, 3493}}, SampleCase{"KS1", 431, {7129, 3493}},
                       SampleCase{"S1", 1197, {561, 1023, 604, 0}},
-                      SampleCase{"KS1", 797, {2195, -1493, -1688, 0}}));
+                      SampleCase{"KS1", 797, {2195, -1493, -1688, 0}}),
+    [](const auto& info) {
+      return std::string(info.param.clip) + "From" + std::to_string(info.param.first_k);
+    });
 
 }  // namespace
 }  // namespace quimbel

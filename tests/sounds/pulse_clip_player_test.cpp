@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "clip_name_param.h"
 #include "sink_capture.h"
 
 namespace quimbel {
@@ -134,7 +135,8 @@ TEST_P(NameWithoutClip, CutsNothingOff) {
   EXPECT_NEAR(tones[0].length_ms, 100, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NameWithoutClip, ::testing::Values("sg", "", "s7 ", "ks"));
+INSTANTIATE_TEST_SUITE_P(Names, NameWithoutClip, ::testing::Values("sg", "", "s7 ", "ks"),
+                         [](const auto& info) { return ClipNameParam(info.param); });
 
 void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
 
@@ -187,7 +189,12 @@ TEST_P(NoServer, StaysSilentQuickAndQuiet) {
 
 INSTANTIATE_TEST_SUITE_P(Addresses, NoServer,
                          ::testing::Values("unix:/nonexistent/quimbel/native", "tcp:127.0.0.1:9",
-                                           "nowhere.invalid"));
+                                           "nowhere.invalid"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0   ? "UnixSocket"
+                                              : info.index == 1 ? "ClosedTcpPort"
+                                                                : "UnknownHost");
+                         });
 
 // A second native-protocol socket on the test's server, which can come and go.
 class LateSocket {

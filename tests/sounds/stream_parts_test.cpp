@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "sounds/clip_timeline.h"
@@ -90,7 +91,10 @@ TEST_P(StreamClockCorrection, FollowsTheServerOneStepAtATimeBeyondTheTolerance) 
 // 4 ms at 8000 per second is 32 samples either way of 8000; a step of 0.5 ms is 4.
 INSTANTIATE_TEST_SUITE_P(Offsets, StreamClockCorrection,
                          ::testing::Values(Report{8000, 0}, Report{8032, 0}, Report{7968, 0},
-                                           Report{8033, 4}, Report{7967, -4}, Report{9000, 4}));
+                                           Report{8033, 4}, Report{7967, -4}, Report{9000, 4}),
+                         [](const auto& info) {
+                           return "Heard" + std::to_string(info.param.heard);
+                         });
 
 TEST(StreamClock, RepeatedReportsBringTheMappingWithinTheTolerance) {
   StreamClock clock(8000, microseconds(4000), microseconds(500));

@@ -32,7 +32,7 @@ class Rendering : public ::testing::TestWithParam<RenderCase> {};
 // From " OK " in a fresh program: the form's two 75 ms intervals before the first key;
 // keys 200 ms ("100 ms") or 100 ms ("50 ms") apart; a repeat 600 or 550 ms after the
 // last key of a pass.
-TEST_P(Rendering, SoundsAsThePlayerStartsItsClips) {
+TEST_P(Rendering, SoundsAsPlayed) {
   const RenderCase& c = GetParam();
   ExpectTrack(Rendered(c.keys, c.tone, c.passes), c.track);
 }

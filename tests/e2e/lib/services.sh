@@ -54,15 +54,22 @@ record_stop() {
   record_pid=
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself and
+# writes it to a pipe once it listens, so tests running side by side never race for one.
 xvfb_start() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$services_dir/xvfb.log" 2>&1 &
+  local fifo n=
+  fifo=$(mktemp -u "$services_dir/xvfb.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$services_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   services_pids+=("$xvfb_pid")
+  read -r -t 20 n <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$services_dir/xvfb.log" >&2
+    return 1
+  fi
   export DISPLAY=":$n"
   local i
   for i in $(seq 100); do
