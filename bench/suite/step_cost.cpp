@@ -21,7 +21,7 @@ constexpr int kKeyStringLength = 1'000'000;
 
 class SilentClipPlayer final : public quimbel::ClipPlayer {
  public:
-  void Play(std::string_view) override {}
+  void Play(std::string_view, quimbel::SteadyClock::time_point) override {}
 };
 
 double ThreadCpuUs() {

@@ -3,7 +3,7 @@
 namespace quimbel {
 
 void StartTone(ClipPlayer& sound, char32_t key, ToneSet set) {
-  if (const KeyRow* row = FindKey(key)) sound.Play(ClipName(*row, set));
+  if (const KeyRow* row = FindKey(key)) sound.Play(ClipName(*row, set), SteadyClock::now());
 }
 
 }  // namespace quimbel

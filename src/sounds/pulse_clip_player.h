@@ -16,7 +16,7 @@ class PulseClipPlayer final : public ClipPlayer {
   PulseClipPlayer(const PulseClipPlayer&) = delete;
   PulseClipPlayer& operator=(const PulseClipPlayer&) = delete;
 
-  void Play(std::string_view clip_name) override;
+  void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
 
  private:
   class Service;

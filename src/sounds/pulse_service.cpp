@@ -1,12 +1,12 @@
-#include "sounds/pulse_service.h"
+#include "sounds/pulse_service_private.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "sounds/clip_generator.h"
 #include "sounds/clip_set.h"
+#include "sounds/wav_format.h"
 
 namespace quimbel {
 
@@ -16,10 +16,12 @@ using std::chrono::duration_cast;
 using std::chrono::microseconds;
 using namespace std::chrono_literals;
 
-constexpr int kBytesPerSample = 2;
-// Call to first sample taken by the sink. A late client thread only eats into the
-// clip's leading silence, never into its tone.
-constexpr microseconds kStartDelay = 10ms;
+// Moment to first sample in the sink. The timers' ticks and the sound thread may wake
+// this late without moving a key off the grid; only later than this a key is late.
+constexpr microseconds kLead = 10ms;
+// What the sink has taken cannot change: a late clip goes this far beyond the sink's
+// own latency, which covers our write reaching the server.
+constexpr microseconds kWriteMargin = 2ms;
 // Generous, since a clip is placed by rewriting what is buffered: a long buffer rides
 // out a late client thread without delaying the starts.
 constexpr microseconds kBufferTarget = 60ms;
@@ -34,8 +36,27 @@ constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
 constexpr std::int64_t kMaxRewrite = kClipSampleRate / 10;
 constexpr auto kReconnectDelay = 3s;
 
+// Who is playing, for the desktop's mixer and for the server, which remembers the
+// output chosen for it. The id and icon are those the desktop entry installs. The role
+// says what the sound is, test signals: "event" would put the tones under the alert
+// sounds' volume (and hide them from GNOME's list of applications), and "phone" would
+// cork the user's music at every key on PulseAudio's default setup.
+constexpr const char* kApplicationName = "Quimbel";
+constexpr const char* kApplicationId = "org.quimbel.Quimbel";
+constexpr const char* kIconName = "org.quimbel.Quimbel";
+constexpr const char* kMediaRole = "test";
+
 microseconds SinceEpoch(std::chrono::steady_clock::time_point at) {
   return duration_cast<microseconds>(at.time_since_epoch());
+}
+
+pa_proplist* Identity() {
+  pa_proplist* who = pa_proplist_new();
+  pa_proplist_sets(who, PA_PROP_APPLICATION_NAME, kApplicationName);
+  pa_proplist_sets(who, PA_PROP_APPLICATION_ID, kApplicationId);
+  pa_proplist_sets(who, PA_PROP_APPLICATION_ICON_NAME, kIconName);
+  pa_proplist_sets(who, PA_PROP_MEDIA_ROLE, kMediaRole);
+  return who;
 }
 
 std::uint32_t BytesFor(microseconds span) {
@@ -73,8 +94,9 @@ PulseClipPlayer::Service::~Service() {
   if (wake_fd_ >= 0) close(wake_fd_);
 }
 
-void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples) {
-  slot_.Put(samples, Clock::now());
+void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples,
+                                     SteadyClock::time_point moment) {
+  slot_.Put(samples, moment);
   Wake();
 }
 
@@ -106,7 +128,9 @@ void PulseClipPlayer::Service::HandleWake() {
 void PulseClipPlayer::Service::Connect() {
   last_connect_ = Clock::now();
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop_);
-  context_ = pa_context_new(api, "Quimbel");
+  pa_proplist* who = Identity();
+  context_ = pa_context_new_with_proplist(api, kApplicationName, who);
+  pa_proplist_free(who);
   if (context_ == nullptr) return;
   pa_context_set_state_callback(context_, &Service::OnContextState, this);
   // No autospawn: a missing server means silence, not a new daemon.
@@ -135,7 +159,9 @@ void PulseClipPlayer::Service::OnContextState(pa_context* context, void* self) {
 
 void PulseClipPlayer::Service::OpenStream() {
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kClipSampleRate, 1};
-  stream_ = pa_stream_new(context_, "Tones", &spec, nullptr);
+  pa_proplist* who = Identity();
+  stream_ = pa_stream_new_with_proplist(context_, "Tones", &spec, nullptr, who);
+  pa_proplist_free(who);
   if (stream_ == nullptr) return;
   pa_stream_set_state_callback(stream_, &Service::OnStreamState, this);
   pa_stream_set_write_callback(stream_, &Service::OnWritable, this);
@@ -183,10 +209,17 @@ void PulseClipPlayer::Service::PlayNewest() {
              now - uncorked_at_ >= kTimingSettles && pa_stream_get_time(stream_, &heard) == 0) {
     clock_.Correct(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
   }
-  const std::int64_t first = clock_.PositionAt(SinceEpoch(start->at) + kStartDelay);
+  const std::int64_t first = clock_.FirstSample(SinceEpoch(start->moment) + kLead, Soonest(now));
   if (first > written_) WriteUpTo(first);
   timeline_.Place(start->samples, first);
-  RewriteFrom(std::max(first, written_ - kMaxRewrite));
+  RewriteFrom(first);
+}
+
+std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) const {
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+  const microseconds sink_latency(timing != nullptr ? timing->sink_usec : 0);
+  return std::max(clock_.PositionAt(SinceEpoch(now) + sink_latency + kWriteMargin),
+                  written_ - kMaxRewrite);
 }
 
 void PulseClipPlayer::Service::AnchorAtUncork(Clock::time_point now) {

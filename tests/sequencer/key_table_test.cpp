@@ -13,7 +13,7 @@ namespace {
 
 class RecordingPlayer final : public ClipPlayer {
  public:
-  void Play(std::string_view clip_name) override { names.emplace_back(clip_name); }
+  void Play(std::string_view clip_name, SteadyClock::time_point) override { names.emplace_back(clip_name); }
   std::vector<std::string> names;
 };
 

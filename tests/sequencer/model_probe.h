@@ -60,7 +60,7 @@ class ProbeWindow final : public WindowPort {
 class ProbeSound final : public ClipPlayer {
  public:
   explicit ProbeSound(Observations& seen) : seen_(seen) {}
-  void Play(std::string_view clip_name) override { seen_.clips.emplace_back(clip_name); }
+  void Play(std::string_view clip_name, SteadyClock::time_point) override { seen_.clips.emplace_back(clip_name); }
 
  private:
   Observations& seen_;

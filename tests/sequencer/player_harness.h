@@ -22,7 +22,7 @@ inline void PrintTo(const ClipStart& start, std::ostream* os) {
 
 class RecordingClipPlayer final : public ClipPlayer {
  public:
-  void Play(std::string_view clip_name) override {
+  void Play(std::string_view clip_name, SteadyClock::time_point) override {
     starts.push_back({loop ? loop->Now() : 0, std::string(clip_name)});
   }
   const VirtualEventLoop* loop = nullptr;

@@ -106,7 +106,7 @@ TEST(UpperCase, OkOnUpperCaseTextRaisesNoChangeEvent) {
   int changes = 0;
   HeadlessWindow window(loop, {[&changes] { ++changes; }, [] {}, [] {}});
   struct Silent : ClipPlayer {
-    void Play(std::string_view) override {}
+    void Play(std::string_view, SteadyClock::time_point) override {}
   } sound;
   SequencePlayer player(window, sound);
   window.SetKeyText(U"12AB");

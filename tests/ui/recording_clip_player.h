@@ -19,7 +19,7 @@ class RecordingClipPlayer final : public ClipPlayer {
     std::string seen;  // what `observe` returned at that moment
   };
 
-  void Play(std::string_view clip_name) override {
+  void Play(std::string_view clip_name, SteadyClock::time_point) override {
     starts.push_back({std::string(clip_name), std::chrono::steady_clock::now(),
                       observe ? observe() : std::string()});
   }
