@@ -22,7 +22,7 @@ constexpr Millis kPlayFor = 8000;
 
 class CountingClipPlayer final : public ClipPlayer {
  public:
-  void Play(std::string_view clip_name) override {
+  void Play(std::string_view clip_name, SteadyClock::time_point) override {
     Require(clip_name.size() == 2 || clip_name.size() == 3, "clip name of a key");
     ++starts;
   }

@@ -5,7 +5,7 @@
 
 namespace quimbel {
 
-void MixingClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point) {
+void MixingClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point /*moment*/) {
   const auto image = FindClip(clip_name);
   if (image.empty()) return;
   const std::vector<std::int16_t> samples = WavSamples(image);

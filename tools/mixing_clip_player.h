@@ -18,7 +18,7 @@ class MixingClipPlayer final : public ClipPlayer {
   // `now` gives the time of a start in ms since the beginning of the track.
   explicit MixingClipPlayer(std::function<Millis()> now) : now_(std::move(now)) {}
 
-  void Play(std::string_view clip_name, SteadyClock::time_point) override;
+  void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
 
   // Everything started so far, up to the end of the last clip; leaves the track empty.
   std::vector<std::int16_t> TakeTrack() { return std::move(track_); }

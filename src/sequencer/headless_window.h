@@ -29,6 +29,7 @@ class HeadlessWindow final : public WindowPort {
   bool IsChecked(Choice control) const override;
   Timer& Timer1() override { return timer1_; }
   Timer& Timer2() override { return timer2_; }
+  SteadyClock::time_point Now() const override { return AtMillis(loop_.Moment()); }
   void BlockingWait(int milliseconds) override { loop_.BlockingWait(milliseconds); }
 
   const std::string& CaptionOf(Caption control) const;

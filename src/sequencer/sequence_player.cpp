@@ -72,12 +72,12 @@ void SequencePlayer::PlayCurrentTone() {
   if (window_.IsChecked(Choice::RadioButton2)) {
     window_.Timer1().SetInterval(100);
     window_.Timer2().SetInterval(100);
-    StartTone(sound_, key, ToneSet::Long);
+    StartTone(sound_, key, ToneSet::Long, window_.Now());
   }
   if (window_.IsChecked(Choice::RadioButton1)) {
     window_.Timer1().SetInterval(50);
     window_.Timer2().SetInterval(50);
-    StartTone(sound_, key, ToneSet::Short);
+    StartTone(sound_, key, ToneSet::Short, window_.Now());
   }
 }
 

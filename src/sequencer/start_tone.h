@@ -5,8 +5,8 @@
 
 namespace quimbel {
 
-// The one way a key is made heard. A character that is no key starts nothing, so the
-// clip sounding at that moment plays on.
-void StartTone(ClipPlayer& sound, char32_t key, ToneSet set);
+// The one way a key is made heard, as of `moment` (see ClipPlayer::Play). A character
+// that is no key starts nothing, so the clip sounding at that moment plays on.
+void StartTone(ClipPlayer& sound, char32_t key, ToneSet set, SteadyClock::time_point moment);
 
 }  // namespace quimbel

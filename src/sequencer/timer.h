@@ -11,7 +11,9 @@ namespace quimbel {
 //  4. A disabled timer does not tick. A tick that fell due while the thread was busy is
 //     delivered once, as soon as the thread is free; missed ticks do not pile up.
 //  5. Ticks come late, never early.
-// Ticks are delivered on the thread that owns the timer, one handler at a time.
+// Ticks are delivered on the thread that owns the timer, one handler at a time. "now" is
+// the moment of the step making the change (step_moment.h): inside a tick handler, the
+// tick's due time, so a timer started there keeps to the grid even when woken late.
 class Timer {
  public:
   virtual ~Timer() = default;

@@ -27,7 +27,10 @@ void VirtualEventLoop::RunUntil(Millis end) {
   now_ = std::max(now_, end);
 }
 
-void VirtualEventLoop::BlockingWait(Millis duration) { now_ += duration; }
+void VirtualEventLoop::BlockingWait(Millis duration) {
+  moment_.Waited(AtMillis(now_), std::chrono::milliseconds(duration));
+  now_ += duration;
+}
 
 void VirtualEventLoop::Unregister(VirtualTimer* timer) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
@@ -36,40 +39,32 @@ void VirtualEventLoop::Unregister(VirtualTimer* timer) {
 VirtualTimer* VirtualEventLoop::EarliestTimer() const {
   VirtualTimer* earliest = nullptr;
   for (VirtualTimer* timer : timers_) {
-    if (timer->enabled_ && (!earliest || timer->slot_ < earliest->slot_)) earliest = timer;
+    if (timer->Enabled() && (!earliest || timer->slot_ < earliest->slot_)) earliest = timer;
   }
   return earliest;
 }
 
 VirtualTimer::VirtualTimer(VirtualEventLoop& loop, int interval_ms, std::function<void()> on_tick)
-    : loop_(loop), interval_(interval_ms), on_tick_(std::move(on_tick)) {
+    : loop_(loop), schedule_(interval_ms), on_tick_(std::move(on_tick)) {
   loop_.Register(this);
 }
 
 VirtualTimer::~VirtualTimer() { loop_.Unregister(this); }
 
 void VirtualTimer::SetEnabled(bool enabled) {
-  if (enabled == enabled_) return;
-  enabled_ = enabled;
-  if (enabled_) Arm(loop_.Now() + interval_);
+  if (schedule_.SetEnabled(enabled, AtMillis(loop_.Moment()))) Arm();
 }
 
 void VirtualTimer::SetInterval(int milliseconds) {
-  if (milliseconds == interval_) return;
-  interval_ = milliseconds;
-  if (enabled_) Arm(loop_.Now() + interval_);
+  if (schedule_.SetInterval(milliseconds, AtMillis(loop_.Moment()))) Arm();
 }
 
-void VirtualTimer::Arm(Millis due) { slot_ = {due, loop_.NextSequence()}; }
+void VirtualTimer::Arm() { slot_ = {MillisOf(schedule_.Due()), loop_.NextSequence()}; }
 
 void VirtualTimer::Fire() {
-  // Ticks stay on the grid of the start; those missed while the loop was held up
-  // collapse into this one.
-  const Millis step = std::max(interval_, 1);
-  Millis due = slot_.first + step;
-  while (due <= loop_.Now()) due += step;
-  Arm(due);
-  on_tick_();
+  const SteadyClock::time_point due = schedule_.TakeTick(AtMillis(loop_.Now()));
+  Arm();
+  loop_.moment_.RunTick(due, on_tick_);
 }
 
 }  // namespace quimbel

@@ -1,6 +1,6 @@
 // A single-threaded event loop on a simulated millisecond clock. It keeps the timer
-// rules of timer.h exactly, so timing can be checked to the millisecond and rendered
-// without waiting for it.
+// rules of timer.h and the step moments of step_moment.h exactly, so timing can be
+// checked to the millisecond and rendered without waiting for it.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +9,32 @@
 #include <utility>
 #include <vector>
 
+#include "sequencer/step_moment.h"
 #include "sequencer/timer.h"
+#include "sequencer/timer_schedule.h"
 
 namespace quimbel {
 
 using Millis = std::int64_t;
 
+// The simulated clock's milliseconds as points of the steady clock, counted from its
+// epoch, and back.
+inline SteadyClock::time_point AtMillis(Millis ms) {
+  return SteadyClock::time_point(std::chrono::milliseconds(ms));
+}
+inline Millis MillisOf(SteadyClock::time_point moment) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+}
+
 class VirtualTimer;
 
 class VirtualEventLoop {
  public:
+  // How far the thread has got.
   Millis Now() const { return now_; }
+  // "now" for the step being handled: the same as Now(), except in a tick handled late
+  // after a busy spell, which still counts from its due time.
+  Millis Moment() const { return MillisOf(moment_.Now(AtMillis(now_))); }
 
   // A user event (a click, typing) to be handled at the given time, or as soon after
   // it as the loop is free. Events due at the same moment run in the order posted.
@@ -28,9 +43,15 @@ class VirtualEventLoop {
   // Handles everything due up to and including `end`, then moves the clock to `end`.
   void RunUntil(Millis end);
 
-  // Called from inside a handler: moves the clock on without handling anything, so
-  // what falls due meanwhile is handled after the handler returns, each once, in order.
+  // Called from inside a handler: the player's own wait. Moves the clock and "now" on
+  // without handling anything, so what falls due meanwhile is handled after the
+  // handler returns, each once, in order.
   void BlockingWait(Millis duration);
+
+  // Called from inside a handler: other work that holds the thread up, such as a long
+  // paste or a stalled machine. Only the clock moves: ticks that fell due meanwhile are
+  // handled after it, each once, and still count from their due time.
+  void Busy(Millis duration) { now_ += duration; }
 
  private:
   friend class VirtualTimer;
@@ -43,6 +64,7 @@ class VirtualEventLoop {
   VirtualTimer* EarliestTimer() const;
 
   Millis now_ = 0;
+  StepMoment moment_;
   std::uint64_t next_sequence_ = 0;
   std::map<Slot, std::function<void()>> events_;
   std::vector<VirtualTimer*> timers_;
@@ -56,19 +78,18 @@ class VirtualTimer final : public Timer {
   VirtualTimer& operator=(const VirtualTimer&) = delete;
 
   void SetEnabled(bool enabled) override;
-  bool Enabled() const override { return enabled_; }
+  bool Enabled() const override { return schedule_.Enabled(); }
   void SetInterval(int milliseconds) override;
-  int Interval() const override { return interval_; }
+  int Interval() const override { return schedule_.Interval(); }
 
  private:
   friend class VirtualEventLoop;
-  void Arm(Millis due);
+  void Arm();
   void Fire();
 
   VirtualEventLoop& loop_;
-  int interval_;
+  TimerSchedule schedule_;
   std::function<void()> on_tick_;
-  bool enabled_ = false;
   VirtualEventLoop::Slot slot_{};
 };
 

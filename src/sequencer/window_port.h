@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "sequencer/clip_player.h"
 #include "sequencer/timer.h"
 
 namespace quimbel {
@@ -46,7 +47,11 @@ class WindowPort {
   virtual Timer& Timer1() = 0;
   virtual Timer& Timer2() = 0;
 
-  // Holds up the thread that runs the window: nothing is handled meanwhile.
+  // When the step being handled happened: in a timer tick its due time, however late
+  // the thread woke; otherwise the time of the user's event.
+  virtual SteadyClock::time_point Now() const = 0;
+  // Holds up the thread that runs the window: nothing is handled meanwhile. Now() moves
+  // on by exactly this much, however long the thread really slept.
   virtual void BlockingWait(int milliseconds) = 0;
 };
 

@@ -25,13 +25,13 @@ std::unique_ptr<Ui::TForm1> BuildForm(QMainWindow* window) {
 
 TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
     : QMainWindow(parent),
-      Timer1(kFormTimerIntervalMs, [this] { Timer1Timer(); }),
-      Timer2(kFormTimerIntervalMs, [this] { Timer2Timer(); }),
+      Timer1(clock_, kFormTimerIntervalMs, [this] { Timer1Timer(); }),
+      Timer2(clock_, kFormTimerIntervalMs, [this] { Timer2Timer(); }),
       ui_(BuildForm(this)),
       sound_(sound),
       port_({ui_->Edit1, ui_->Label1, ui_->Label3, ui_->Button18, ui_->CheckBox2, ui_->RadioButton1,
              ui_->RadioButton2},
-            Timer1, Timer2),
+            Timer1, Timer2, clock_),
       player_(port_, sound) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -82,8 +82,9 @@ void TForm1::CentreOnDesktop() {
 }
 
 void TForm1::KeyButtonClick(char32_t key) {
+  const SteadyClock::time_point clicked = SteadyClock::now();  // before a long text's update
   port_.SetKeyText(port_.KeyText() + key);
-  if (ui_->CheckBox1->isChecked()) StartTone(sound_, key, ToneSet::Long);
+  if (ui_->CheckBox1->isChecked()) StartTone(sound_, key, ToneSet::Long, clicked);
 }
 
 void TForm1::Help1Click() {

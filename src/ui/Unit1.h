@@ -20,6 +20,8 @@ namespace quimbel {
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
+  SteadyStepClock clock_;  // before the timers, which count on it
+
  public:
   explicit TForm1(ClipPlayer& sound, QWidget* parent = nullptr);
   ~TForm1() override;

@@ -4,33 +4,32 @@
 #pragma once
 
 #include <QTimer>
-#include <chrono>
 #include <functional>
 
+#include "sequencer/steady_step_clock.h"
 #include "sequencer/timer.h"
+#include "sequencer/timer_schedule.h"
 
 namespace quimbel {
 
 class QtTimer final : public Timer {
  public:
-  QtTimer(int interval_ms, std::function<void()> on_tick);
+  // Counts its ticks from `clock`'s "now", and runs its handler through it.
+  QtTimer(SteadyStepClock& clock, int interval_ms, std::function<void()> on_tick);
 
   void SetEnabled(bool enabled) override;
-  bool Enabled() const override { return enabled_; }
+  bool Enabled() const override { return schedule_.Enabled(); }
   void SetInterval(int milliseconds) override;
-  int Interval() const override { return interval_; }
+  int Interval() const override { return schedule_.Interval(); }
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  void Arm(Clock::time_point due);
+  void Arm();
   void Wake();
 
+  SteadyStepClock& clock_;
   QTimer wake_;
   std::function<void()> on_tick_;
-  int interval_;
-  bool enabled_ = false;
-  Clock::time_point due_;
+  TimerSchedule schedule_;
 };
 
 }  // namespace quimbel

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QThread>
 
 namespace quimbel {
 
@@ -22,10 +21,12 @@ void SetLabelCaption(QLabel* label, const QString& caption) {
 
 }  // namespace
 
-WidgetWindowPort::WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer& timer2)
+WidgetWindowPort::WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer& timer2,
+                                   SteadyStepClock& clock)
     : widgets_(widgets),
       timer1_(timer1),
       timer2_(timer2),
+      clock_(clock),
       key_text_(CodePoints(widgets.edit1->text())) {
   QObject::connect(widgets_.edit1, &QLineEdit::textChanged,
                    [this](const QString& text) { key_text_ = CodePoints(text); });
@@ -64,10 +65,6 @@ bool WidgetWindowPort::IsChecked(Choice control) const {
       return widgets_.radio_button2->isChecked();
   }
   return false;
-}
-
-void WidgetWindowPort::BlockingWait(int milliseconds) {
-  QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
 }  // namespace quimbel

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "sequencer/steady_step_clock.h"
 #include "sequencer/window_port.h"
 
 class QAbstractButton;
@@ -26,8 +27,9 @@ class WidgetWindowPort final : public WindowPort {
   };
 
   // Connects to the edit box's change signal: create the port before anything else
-  // that handles that signal, so the others find the new text here already.
-  WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer& timer2);
+  // that handles that signal, so the others find the new text here already. The
+  // timers should count on the same clock.
+  WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer& timer2, SteadyStepClock& clock);
 
   std::u32string KeyText() const override { return key_text_; }
   std::int32_t KeyTextLength() const override;
@@ -37,12 +39,14 @@ class WidgetWindowPort final : public WindowPort {
   bool IsChecked(Choice control) const override;
   Timer& Timer1() override { return timer1_; }
   Timer& Timer2() override { return timer2_; }
-  void BlockingWait(int milliseconds) override;
+  SteadyClock::time_point Now() const override { return clock_.Now(); }
+  void BlockingWait(int milliseconds) override { clock_.BlockingWait(milliseconds); }
 
  private:
   Widgets widgets_;
   Timer& timer1_;
   Timer& timer2_;
+  SteadyStepClock& clock_;
   std::u32string key_text_;
 };
 

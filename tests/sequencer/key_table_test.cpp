@@ -2,20 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "sequencer/start_tone.h"
+#include "support/recording_clip_player.h"
 
 namespace quimbel {
 namespace {
 
-class RecordingPlayer final : public ClipPlayer {
- public:
-  void Play(std::string_view clip_name, SteadyClock::time_point) override { names.emplace_back(clip_name); }
-  std::vector<std::string> names;
-};
+using testing::RecordingClipPlayer;
+
+const SteadyClock::time_point kMoment{std::chrono::milliseconds(1234)};
 
 struct KeyCase {
   char32_t key;
@@ -39,12 +39,15 @@ constexpr KeyCase kKeys[] = {
 
 class EveryKey : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(EveryKey, StartsItsOwnClipFromEachSet) {
+TEST_P(EveryKey, StartsItsOwnClipFromEachSetAtTheMomentGiven) {
   const KeyCase& c = GetParam();
-  RecordingPlayer sound;
-  StartTone(sound, c.key, ToneSet::Long);
-  StartTone(sound, c.key, ToneSet::Short);
-  EXPECT_EQ(sound.names, (std::vector<std::string>{c.long_clip, c.short_clip}));
+  RecordingClipPlayer sound;
+  StartTone(sound, c.key, ToneSet::Long, kMoment);
+  StartTone(sound, c.key, ToneSet::Short, kMoment + std::chrono::milliseconds(1));
+  EXPECT_EQ(sound.Clips(), (std::vector<std::string>{c.long_clip, c.short_clip}));
+  ASSERT_EQ(sound.starts.size(), 2u);
+  EXPECT_EQ(sound.starts[0].moment, kMoment);
+  EXPECT_EQ(sound.starts[1].moment, kMoment + std::chrono::milliseconds(1));
 }
 
 TEST_P(EveryKey, RowHoldsButtonAndStandardFrequencyPair) {
@@ -76,10 +79,10 @@ TEST(KeyTable, HasSixteenDistinctKeysButtonsAndClips) {
 class NonKey : public ::testing::TestWithParam<char32_t> {};
 
 TEST_P(NonKey, StartsNothingInEitherSet) {
-  RecordingPlayer sound;
-  StartTone(sound, GetParam(), ToneSet::Long);
-  StartTone(sound, GetParam(), ToneSet::Short);
-  EXPECT_TRUE(sound.names.empty());
+  RecordingClipPlayer sound;
+  StartTone(sound, GetParam(), ToneSet::Long, kMoment);
+  StartTone(sound, GetParam(), ToneSet::Short, kMoment);
+  EXPECT_TRUE(sound.starts.empty());
   EXPECT_EQ(FindKey(GetParam()), nullptr);
 }
 

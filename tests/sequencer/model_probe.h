@@ -1,13 +1,11 @@
 // What the sequence player does inside one handler, seen from outside: a WindowPort in
-// front of the headless window that records key reads and blocking waits, and a clip
-// player that records clip starts.
+// front of the headless window that records key reads and blocking waits.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "sequencer/clip_player.h"
 #include "sequencer/headless_window.h"
 #include "sequencer/window_port.h"
 
@@ -21,12 +19,10 @@ struct KeyRead {
 struct Observations {
   std::vector<KeyRead> key_reads;
   std::vector<int> waits;
-  std::vector<std::string> clips;
 
   void Clear() {
     key_reads.clear();
     waits.clear();
-    clips.clear();
   }
 };
 
@@ -47,6 +43,7 @@ class ProbeWindow final : public WindowPort {
   bool IsChecked(Choice control) const override { return window_.IsChecked(control); }
   Timer& Timer1() override { return window_.Timer1(); }
   Timer& Timer2() override { return window_.Timer2(); }
+  SteadyClock::time_point Now() const override { return window_.Now(); }
   void BlockingWait(int milliseconds) override {
     seen_.waits.push_back(milliseconds);
     window_.BlockingWait(milliseconds);
@@ -54,15 +51,6 @@ class ProbeWindow final : public WindowPort {
 
  private:
   HeadlessWindow& window_;
-  Observations& seen_;
-};
-
-class ProbeSound final : public ClipPlayer {
- public:
-  explicit ProbeSound(Observations& seen) : seen_(seen) {}
-  void Play(std::string_view clip_name, SteadyClock::time_point) override { seen_.clips.emplace_back(clip_name); }
-
- private:
   Observations& seen_;
 };
 

@@ -13,6 +13,7 @@
 #include "sequencer/headless_window.h"
 #include "sequencer/sequence_player.h"
 #include "sequencer/virtual_event_loop.h"
+#include "support/recording_clip_player.h"
 
 namespace quimbel::testing {
 namespace {
@@ -80,7 +81,7 @@ class RandomSession {
   HeadlessWindow window_{
       loop_, {[this] { player_.Edit1Change(); }, [this] { OnTimer1(); }, [this] { OnTimer2(); }}};
   ProbeWindow probe_{window_, seen_};
-  ProbeSound sound_{seen_};
+  RecordingClipPlayer sound_;
   SequencePlayer player_{probe_, sound_};
   ModelPlayer model_;
   KeyPacing pacing_;
@@ -213,8 +214,9 @@ void RandomSession::OnTimer1() {
   }
   model_.Timer1Tick(now);
   seen_.Clear();
+  sound_.starts.clear();
   player_.Timer1Timer();
-  if (!seen_.key_reads.empty() || !seen_.clips.empty() || !seen_.waits.empty()) {
+  if (!seen_.key_reads.empty() || !sound_.starts.empty() || !seen_.waits.empty()) {
     return Fail("Timer1's tick read a key, started a clip or waited");
   }
   CheckAll();
@@ -232,6 +234,7 @@ void RandomSession::OnTimer2() {
   const bool long_tones = model_.LongTones();
   const ModelStep step = *model_.Timer2Tick(now);
   seen_.Clear();
+  sound_.starts.clear();
   player_.Timer2Timer();
 
   for (const KeyRead& read : seen_.key_reads) {
@@ -251,10 +254,14 @@ void RandomSession::OnTimer2() {
         (step.position ? "a step to " + std::to_string(step.position) : std::string("no step")) +
         ", the tick read " + std::to_string(seen_.key_reads.size()) + " key(s)");
   }
-  if (seen_.clips != clips) {
+  if (sound_.Clips() != clips) {
     return Fail("expected clip \"" + step.clip + "\" for " + Show(step.character) + ", started " +
-                std::to_string(seen_.clips.size()) + " clip(s)" +
-                (seen_.clips.empty() ? "" : ", first \"" + seen_.clips[0] + "\""));
+                std::to_string(sound_.starts.size()) + " clip(s)" +
+                (sound_.starts.empty() ? "" : ", first \"" + sound_.starts[0].clip + "\""));
+  }
+  if (!sound_.starts.empty() && sound_.starts[0].moment != AtMillis(now)) {
+    return Fail("clip handed over for " + std::to_string(MillisOf(sound_.starts[0].moment)) +
+                ", the tick was due at " + std::to_string(now));
   }
   if (seen_.waits != waits || loop_.Now() != now + (step.waits ? ModelPlayer::kRepeatWaitMs : 0)) {
     return Fail(step.waits ? "expected the 500 ms wait before the repeat" : "unexpected wait");

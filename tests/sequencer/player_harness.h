@@ -1,4 +1,5 @@
-// A freshly started program in simulated time, with every clip start recorded.
+// A freshly started program in simulated time, with every clip start recorded at the
+// moment the player handed over.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "sequencer/simulated_session.h"
+#include "support/recording_clip_player.h"
 
 namespace quimbel::testing {
 
@@ -20,21 +22,10 @@ inline void PrintTo(const ClipStart& start, std::ostream* os) {
   *os << start.clip << "@" << start.at;
 }
 
-class RecordingClipPlayer final : public ClipPlayer {
- public:
-  void Play(std::string_view clip_name, SteadyClock::time_point) override {
-    starts.push_back({loop ? loop->Now() : 0, std::string(clip_name)});
-  }
-  const VirtualEventLoop* loop = nullptr;
-  std::vector<ClipStart> starts;
-};
-
 enum class Phase { Idle, Tone, Gap, Overlap, Invalid };
 
 class PlayerHarness {
  public:
-  PlayerHarness() { sound.loop = &session.Loop(); }
-
   VirtualEventLoop& loop() { return session.Loop(); }
   HeadlessWindow& window() { return session.Window(); }
   SequencePlayer& player() { return session.Player(); }
@@ -60,6 +51,18 @@ class PlayerHarness {
     loop().Post(at, [this, long_tones] { window().ChooseToneSet(long_tones); });
   }
   void Run(Millis until) { loop().RunUntil(until); }
+  // Holds the loop up from `at` for `duration`, as a long paste or a stalled machine
+  // would.
+  void Busy(Millis at, Millis duration) {
+    loop().Post(at, [this, duration] { loop().Busy(duration); });
+  }
+
+  // The clips started so far, each at the moment handed over.
+  std::vector<ClipStart> Starts() const {
+    std::vector<ClipStart> starts;
+    for (const auto& start : sound.starts) starts.push_back({MillisOf(start.moment), start.clip});
+    return starts;
+  }
 
   std::string CaptionOf(Caption c) { return window().CaptionOf(c); }
   Phase CurrentPhase() {

@@ -105,9 +105,7 @@ TEST(UpperCase, OkOnUpperCaseTextRaisesNoChangeEvent) {
   VirtualEventLoop loop;
   int changes = 0;
   HeadlessWindow window(loop, {[&changes] { ++changes; }, [] {}, [] {}});
-  struct Silent : ClipPlayer {
-    void Play(std::string_view, SteadyClock::time_point) override {}
-  } sound;
+  RecordingClipPlayer sound;
   SequencePlayer player(window, sound);
   window.SetKeyText(U"12AB");
   ASSERT_EQ(changes, 1);

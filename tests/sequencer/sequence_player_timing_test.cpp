@@ -223,7 +223,7 @@ TEST_P(Timing, KeysStartWhenThePlayerSaysTheyDo) {
   h.window().SetRepeat(s.repeat);
   s.actions(h);
   h.Run(s.run_until);
-  EXPECT_EQ(h.sound.starts, s.starts);
+  EXPECT_EQ(h.Starts(), s.starts);
   EXPECT_EQ(h.state().Playing, s.playing_at_end);
   EXPECT_EQ(h.CurrentPhase() == Phase::Idle, !s.playing_at_end);
 }
@@ -242,6 +242,42 @@ TEST(Timing, EmptyKeyStringShowsStopThenResetTwoIntervalsLater) {
   EXPECT_TRUE(h.sound.starts.empty());
 }
 
+struct BusySpell {
+  const char* name;
+  Millis from;
+  Millis length;
+  std::vector<Millis> clocks;  // when each of the keys 1 to 4 was handed over
+};
+
+// Text "1234" at "100 ms": the keys are due at 150, 350, 550 and 750.
+const BusySpell kBusySpells[] = {
+    {"DelaysATickButNoKey", 200, 100, {150, 350, 550, 750}},
+    {"DelaysOneKey", 300, 100, {150, 400, 550, 750}},
+    {"OutlastsAWholeStep", 300, 300, {150, 600, 600, 750}},
+    {"HoldsUpTheFirstKey", 100, 80, {180, 350, 550, 750}},
+};
+
+class Busy : public ::testing::TestWithParam<BusySpell> {};
+
+TEST_P(Busy, KeysHeldUpStillCountFromTheGridAndTheNextAreOnIt) {
+  const BusySpell& b = GetParam();
+  PlayerHarness h;
+  h.sound.observe = [&h] { return std::to_string(h.loop().Now()); };
+  h.window().SetKeyText(U"1234");
+  h.Ok(0);
+  h.Busy(b.from, b.length);
+  h.Run(3000);
+  EXPECT_EQ(h.Starts(),
+            (std::vector<ClipStart>{{150, "s1"}, {350, "s2"}, {550, "s3"}, {750, "s4"}}));
+  std::vector<Millis> clocks;
+  for (const auto& start : h.sound.starts) clocks.push_back(std::stoll(start.seen));
+  EXPECT_EQ(clocks, b.clocks);
+  EXPECT_EQ(h.CurrentPhase(), Phase::Idle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, Busy, ::testing::ValuesIn(kBusySpells),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Timing, StepsStayOnTheNominalGridOverAnHourOfRepeat) {
   PlayerHarness h;
   h.window().SetKeyText(U"1234567890*#ABCD");
@@ -250,11 +286,12 @@ TEST(Timing, StepsStayOnTheNominalGridOverAnHourOfRepeat) {
   h.Run(3'600'000);
   // A pass of 16 keys: 15 steps of 200 ms, then 600 ms from the last key to the first.
   const Millis pass = 15 * 200 + 600;
-  ASSERT_GT(h.sound.starts.size(), 1000u);
-  for (std::size_t i = 0; i < h.sound.starts.size(); ++i) {
+  const std::vector<ClipStart> starts = h.Starts();
+  ASSERT_GT(starts.size(), 1000u);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
     const Millis expected =
         150 + static_cast<Millis>(i / 16) * pass + static_cast<Millis>(i % 16) * 200;
-    ASSERT_EQ(h.sound.starts[i].at, expected) << "start " << i;
+    ASSERT_EQ(starts[i].at, expected) << "start " << i;
   }
 }
 

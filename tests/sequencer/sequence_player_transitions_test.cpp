@@ -234,9 +234,7 @@ TEST_P(StateTable, EventLeadsToItsState) {
   EXPECT_EQ(h.state().KeyIndex, t.key_index);
   EXPECT_EQ(h.CaptionOf(Caption::Button18), t.button18);
   EXPECT_EQ(h.CaptionOf(Caption::Label1), t.label1);
-  std::vector<std::string> clips;
-  for (const ClipStart& s : h.sound.starts) clips.push_back(s.clip);
-  EXPECT_EQ(clips, t.clips);
+  EXPECT_EQ(h.sound.Clips(), t.clips);
   EXPECT_EQ(h.window().KeyText(), t.text_after);
   EXPECT_EQ(h.state().KeyCount, static_cast<std::int32_t>(t.text_after.size()));
 }
@@ -253,8 +251,8 @@ TEST(StateTable, ToneOkLeavesTimer1RunningAndRestartsFromTheFirstKey) {
   h.Run(549);
   EXPECT_EQ(h.CaptionOf(Caption::Label1), "2");
   h.Run(2000);
-  EXPECT_EQ(h.sound.starts, (std::vector<ClipStart>{
-                                {150, "s1"}, {350, "s2"}, {550, "s1"}, {750, "s2"}, {950, "s3"}}));
+  EXPECT_EQ(h.Starts(), (std::vector<ClipStart>{
+                            {150, "s1"}, {350, "s2"}, {550, "s1"}, {750, "s2"}, {950, "s3"}}));
 }
 
 TEST(StateTable, NoTimerTicksWhileIdle) {

@@ -78,6 +78,51 @@ TEST_F(LoopTest, TicksMissedDuringABlockingWaitAreDeliveredOnceAfterIt) {
   EXPECT_EQ(log, (std::vector<std::string>{"wait@50", "tick@550", "tick@600", "tick@700"}));
 }
 
+// "now" as the handlers see it, beside the clock when it differs.
+std::string Stamp(const char* what, const VirtualEventLoop& loop) {
+  std::string stamp = std::string(what) + "@" + std::to_string(loop.Now());
+  if (loop.Moment() != loop.Now()) stamp += " for " + std::to_string(loop.Moment());
+  return stamp;
+}
+
+TEST_F(LoopTest, TickHeldUpByBusyWorkCountsFromItsDueTime) {
+  VirtualTimer started_late{loop, 30, [&] {
+                              log.push_back(Stamp("second", loop));
+                              started_late.SetEnabled(false);
+                            }};
+  VirtualTimer first{loop, 100, [&] {
+                       log.push_back(Stamp("first", loop));
+                       started_late.SetEnabled(true);
+                     }};
+  At(0, [&] { first.SetEnabled(true); });
+  At(50, [this] { loop.Busy(120); });
+  At(60, [&] { log.push_back(Stamp("click", loop)); });
+  loop.RunUntil(300);
+  // The tick due at 100 comes once, at 170, and the timer it starts counts from 100;
+  // the click held up with it counts from when it is handled. The grid goes on.
+  EXPECT_EQ(log, (std::vector<std::string>{"click@170", "first@170 for 100", "second@170 for 130",
+                                           "first@200", "second@230", "first@300"}));
+}
+
+TEST_F(LoopTest, WaitInATickMovesItsNowByExactlyTheWait) {
+  VirtualTimer started_after{loop, 30, [&] {
+                               log.push_back(Stamp("second", loop));
+                               started_after.SetEnabled(false);
+                             }};
+  VirtualTimer first{loop, 100, [&] {
+                       loop.BlockingWait(500);
+                       log.push_back(Stamp("first", loop));
+                       started_after.SetEnabled(true);
+                       first.SetEnabled(false);
+                     }};
+  At(0, [&] { first.SetEnabled(true); });
+  At(50, [this] { loop.Busy(120); });
+  loop.RunUntil(1000);
+  // Due at 100, handled at 170: its wait ends at 600 by its own count, though the
+  // thread slept until 670.
+  EXPECT_EQ(log, (std::vector<std::string>{"first@670 for 600", "second@670 for 630"}));
+}
+
 TEST_F(LoopTest, EventsHeldUpByAWaitRunAfterItInTheirOrder) {
   At(0, [this] { loop.BlockingWait(500); });
   At(300, [this] { log.push_back("b@" + std::to_string(loop.Now())); });

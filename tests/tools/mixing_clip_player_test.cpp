@@ -33,7 +33,7 @@ TEST_P(Mixing, LaysEachClipAtItsStart) {
   MixingClipPlayer player([&now] { return now; });
   for (const Start& start : GetParam().starts) {
     now = start.at;
-    player.Play(start.clip, SteadyClock::time_point{});
+    player.Play(start.clip, AtMillis(start.at));
   }
   ExpectTrack(player.TakeTrack(), GetParam().track);
 }

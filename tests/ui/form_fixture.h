@@ -6,14 +6,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "recording_clip_player.h"
+#include "support/recording_clip_player.h"
 #include "ui/Unit1.h"
 
 namespace quimbel {
 
 // The main window with a recording clip player, shown and active.
 struct FormFixture {
-  RecordingClipPlayer sound;
+  testing::RecordingClipPlayer sound;
   TForm1 form{sound};
 
   FormFixture() {

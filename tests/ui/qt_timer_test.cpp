@@ -13,10 +13,11 @@ namespace {
 // A timer that remembers when it ticked.
 struct TickLog {
   std::vector<Clock::time_point> ticks;
+  quimbel::SteadyStepClock clock;
   quimbel::QtTimer timer;
 
   explicit TickLog(int interval_ms)
-      : timer(interval_ms, [this] { ticks.push_back(Clock::now()); }) {}
+      : timer(clock, interval_ms, [this] { ticks.push_back(Clock::now()); }) {}
 
   bool WaitForTicks(std::size_t count, int timeout_ms = 5000) {
     return QTest::qWaitFor([&] { return ticks.size() >= count; }, timeout_ms);
@@ -117,10 +118,41 @@ class QtTimerTest : public QObject {
     QCOMPARE(log.ticks.size(), std::size_t{1});
   }
 
+  // A timer started in a tick handled late counts from that tick's due time, moved on
+  // by exactly the blocking wait the handler made.
+  void TimerStartedInALateTickCountsFromItsDueTime_data() {
+    QTest::addColumn<int>("wait");
+    QTest::addRow("no wait") << 0;
+    QTest::addRow("30 ms wait") << 30;
+  }
+  void TimerStartedInALateTickCountsFromItsDueTime() {
+    QFETCH(int, wait);
+    quimbel::SteadyStepClock clock;
+    std::vector<Clock::time_point> moments;
+    Clock::time_point first_handled{};
+    quimbel::QtTimer second(clock, 100, [&] {
+      moments.push_back(clock.Now());
+      second.SetEnabled(false);
+    });
+    quimbel::QtTimer first(clock, 50, [&] {
+      first_handled = Clock::now();
+      moments.push_back(clock.Now());
+      first.SetEnabled(false);
+      if (wait > 0) clock.BlockingWait(wait);
+      second.SetEnabled(true);
+    });
+    first.SetEnabled(true);
+    QThread::msleep(90);  // the first tick falls due while the thread is held up
+    QVERIFY(QTest::qWaitFor([&] { return moments.size() >= 2; }, 5000));
+    QVERIFY(first_handled - moments[0] >= milliseconds(40));
+    QCOMPARE(moments[1] - moments[0], Clock::duration(milliseconds(100 + wait)));
+  }
+
   void HandlerThatDisablesGetsOneTickPerStart() {
     int ticks = 0;
+    quimbel::SteadyStepClock clock;
     quimbel::QtTimer* self = nullptr;
-    quimbel::QtTimer timer(10, [&] {
+    quimbel::QtTimer timer(clock, 10, [&] {
       ++ticks;
       self->SetEnabled(false);
     });

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 
@@ -8,20 +9,42 @@
 #include "ui/window_fonts.h"
 
 using quimbel::FormFixture;
+using quimbel::SteadyClock;
 using std::chrono::milliseconds;
+using Start = quimbel::testing::RecordingClipPlayer::Start;
 
 namespace {
 
-std::vector<milliseconds> GapsBetweenStarts(const quimbel::RecordingClipPlayer& sound) {
-  std::vector<milliseconds> gaps;
-  for (std::size_t i = 1; i < sound.starts.size(); ++i) {
-    gaps.push_back(std::chrono::floor<milliseconds>(sound.starts[i].at - sound.starts[i - 1].at));
-  }
-  return gaps;
+// The moments handed over, counted from the first.
+std::vector<SteadyClock::duration> FromFirst(const std::vector<Start>& starts) {
+  std::vector<SteadyClock::duration> offsets;
+  for (const Start& start : starts) offsets.push_back(start.moment - starts.front().moment);
+  return offsets;
 }
 
-// The player on real timers, driven by real clicks. Timers tick late, never early, so
-// each figure checked here is a lower bound that any machine keeps.
+std::vector<SteadyClock::duration> Steps(std::initializer_list<int> ms) {
+  std::vector<SteadyClock::duration> steps;
+  for (int m : ms) steps.push_back(milliseconds(m));
+  return steps;
+}
+
+// Clicks " OK " and returns the real time just before and after: the click counts
+// from a moment in between.
+std::pair<SteadyClock::time_point, SteadyClock::time_point> ClickOk(const FormFixture& f) {
+  const SteadyClock::time_point before = SteadyClock::now();
+  f.Click("Button17");
+  return {before, SteadyClock::now()};
+}
+
+// The first key is due two form intervals after the click of " OK ".
+bool FirstKeyIsDueAfterOk(const Start& first,
+                          std::pair<SteadyClock::time_point, SteadyClock::time_point> ok) {
+  return first.moment >= ok.first + milliseconds(150) &&
+         first.moment <= ok.second + milliseconds(150);
+}
+
+// The player on real timers, driven by real clicks. However late the thread wakes,
+// the moments handed to the sound service lie exactly on the nominal grid.
 class TForm1PlayerTest : public QObject {
   Q_OBJECT
 
@@ -36,8 +59,7 @@ class TForm1PlayerTest : public QObject {
     for (const char* key : {"Button1", "Button2", "Button3"}) f.Click(key);
     QCOMPARE(f.Text("Label3"), QStringLiteral("3"));
 
-    const auto ok = std::chrono::steady_clock::now();
-    f.Click("Button17");
+    const auto ok = ClickOk(f);
     QCOMPARE(f.Text("Button18"), QStringLiteral("Stop"));
     QVERIFY(f.form.Timer1.Enabled());
     QTRY_COMPARE_WITH_TIMEOUT(f.Text("Button18"), QStringLiteral("Reset"), 5000);
@@ -46,12 +68,59 @@ class TForm1PlayerTest : public QObject {
     std::vector<std::string> positions;
     for (const auto& start : f.sound.starts) positions.push_back(start.seen);
     QCOMPARE(positions, (std::vector<std::string>{"1", "2", "3"}));
-    QVERIFY(f.sound.starts[0].at - ok >= milliseconds(150));  // two form intervals of 75
-    for (milliseconds gap : GapsBetweenStarts(f.sound)) QVERIFY(gap >= milliseconds(199));
+    QVERIFY(FirstKeyIsDueAfterOk(f.sound.starts[0], ok));
+    QCOMPARE(FromFirst(f.sound.starts), Steps({0, 200, 400}));
+    for (const Start& start : f.sound.starts) QVERIFY(start.called >= start.moment);
     QCOMPARE(f.Text("Label1"), QStringLiteral("0"));
     QVERIFY(!f.form.Timer1.Enabled());
     QVERIFY(!f.form.Timer2.Enabled());
     QVERIFY(!f.form.State().Playing);
+  }
+
+  // The thread is held up on purpose: inside the handler that starts key 1, or by a
+  // zero-timer right after it. Keys held up still count from their grid time, the
+  // tick that fell due meanwhile comes once, and the keys after are back on the grid.
+  void LateThreadKeepsTheGrid_data() {
+    QTest::addColumn<bool>("in_handler");
+    QTest::addColumn<int>("hold_ms");
+    QTest::addColumn<int>("late_keys");  // how many keys are handed over late
+    QTest::addRow("tick late, in the handler") << true << 130 << 0;
+    QTest::addRow("key late, in the handler") << true << 230 << 1;
+    QTest::addRow("key late, zero-timer") << false << 230 << 1;
+    QTest::addRow("longer than a step, zero-timer") << false << 430 << 2;
+  }
+  void LateThreadKeepsTheGrid() {
+    QFETCH(bool, in_handler);
+    QFETCH(int, hold_ms);
+    QFETCH(int, late_keys);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    QTest::keyClicks(f.Get("Edit1"), "1234");
+    const auto hold = [hold_ms] { QThread::msleep(static_cast<unsigned long>(hold_ms)); };
+    f.sound.observe = [&] {
+      if (f.sound.starts.empty()) {  // key 1, not yet recorded
+        if (in_handler) {
+          hold();
+        } else {
+          QTimer::singleShot(0, hold);
+        }
+      }
+      return f.Text("Label1").toStdString();
+    };
+    const auto ok = ClickOk(f);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Text("Button18"), QStringLiteral("Reset"), 5000);
+
+    QCOMPARE(f.sound.Clips(), (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
+    std::vector<std::string> positions;
+    for (const auto& start : f.sound.starts) positions.push_back(start.seen);
+    QCOMPARE(positions, (std::vector<std::string>{"1", "2", "3", "4"}));
+    QVERIFY(FirstKeyIsDueAfterOk(f.sound.starts[0], ok));
+    QCOMPARE(FromFirst(f.sound.starts), Steps({0, 200, 400, 600}));
+    // The hold really made these keys late: 30 ms past their moment at least.
+    for (int i = 1; i <= late_keys; ++i) {
+      const Start& late = f.sound.starts[static_cast<std::size_t>(i)];
+      QVERIFY(late.called - late.moment >= milliseconds(30));
+    }
   }
 
   void ShortTonesAndLowerCaseKeys() {
@@ -59,11 +128,12 @@ class TForm1PlayerTest : public QObject {
     QVERIFY(f.Ready());
     QTest::keyClicks(f.Get("Edit1"), "abcd");
     f.Click("RadioButton1");
-    f.Click("Button17");
+    const auto ok = ClickOk(f);
     QCOMPARE(f.Text("Edit1"), QStringLiteral("ABCD"));
     QTRY_COMPARE_WITH_TIMEOUT(f.Text("Button18"), QStringLiteral("Reset"), 5000);
     QCOMPARE(f.sound.Clips(), (std::vector<std::string>{"ksa", "ksb", "ksc", "ksd"}));
-    for (milliseconds gap : GapsBetweenStarts(f.sound)) QVERIFY(gap >= milliseconds(99));
+    QCOMPARE(FromFirst(f.sound.starts), Steps({0, 100, 200, 300}));
+    QVERIFY(FirstKeyIsDueAfterOk(f.sound.starts[0], ok));
     QCOMPARE(f.form.Timer1.Interval(), 50);
     QCOMPARE(f.form.Timer2.Interval(), 50);
   }
@@ -99,16 +169,43 @@ class TForm1PlayerTest : public QObject {
     QVERIFY(f.sound.starts.empty());
   }
 
+  // From the last key of a pass to the first of the next: the 500 ms wait and one
+  // interval, counted on the grid however long the thread really slept.
+  void RepeatPausesBetweenPasses_data() {
+    QTest::addColumn<bool>("long_tones");
+    QTest::addColumn<int>("gap");
+    QTest::addRow("100 ms") << true << 600;
+    QTest::addRow("50 ms") << false << 550;
+  }
   void RepeatPausesBetweenPasses() {
+    QFETCH(bool, long_tones);
+    QFETCH(int, gap);
     FormFixture f;
     QVERIFY(f.Ready());
     QTest::keyClicks(f.Get("Edit1"), "7");
+    if (!long_tones) f.Click("RadioButton1");
     f.Click("CheckBox2");
-    f.Click("Button17");
+    const auto ok = ClickOk(f);
     QTRY_VERIFY_WITH_TIMEOUT(f.sound.starts.size() >= 3, 10000);
     f.Click("Button18");
     QCOMPARE(f.Text("Button18"), QStringLiteral("Reset"));
-    for (milliseconds gap : GapsBetweenStarts(f.sound)) QVERIFY(gap >= milliseconds(599));
+    QVERIFY(FirstKeyIsDueAfterOk(f.sound.starts[0], ok));
+    const std::vector<SteadyClock::duration> offsets = FromFirst(f.sound.starts);
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      QCOMPARE(offsets[i], SteadyClock::duration(milliseconds(gap * static_cast<int>(i))));
+    }
+  }
+
+  void KeyClickCountsFromTheClick() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    const SteadyClock::time_point before = SteadyClock::now();
+    f.Click("Button5");
+    const SteadyClock::time_point after = SteadyClock::now();
+    QCOMPARE(f.sound.Clips(), std::vector<std::string>{"s5"});
+    QVERIFY(f.sound.starts[0].moment >= before);
+    QVERIFY(f.sound.starts[0].moment <= f.sound.starts[0].called);
+    QVERIFY(f.sound.starts[0].called <= after);
   }
 
   void KeysAddedDuringPlaybackArePlayed() {

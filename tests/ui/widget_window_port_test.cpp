@@ -26,10 +26,14 @@ struct PortFixture {
   QCheckBox* check_box2 = new QCheckBox(&window);
   QRadioButton* radio_button1 = new QRadioButton(&window);
   QRadioButton* radio_button2 = new QRadioButton(&window);
-  quimbel::QtTimer timer1{75, [] {}};
-  quimbel::QtTimer timer2{75, [] {}};
+  quimbel::SteadyStepClock clock;
+  quimbel::QtTimer timer1{clock, 75, [] {}};
+  quimbel::QtTimer timer2{clock, 75, [] {}};
   quimbel::WidgetWindowPort port{
-      {edit1, label1, label3, button18, check_box2, radio_button1, radio_button2}, timer1, timer2};
+      {edit1, label1, label3, button18, check_box2, radio_button1, radio_button2},
+      timer1,
+      timer2,
+      clock};
 
   PortFixture() { edit1->setMaxLength(std::numeric_limits<int>::max()); }
 };
@@ -132,7 +136,7 @@ class WidgetWindowPortTest : public QObject {
   void BlockingWaitHoldsTheThread() {
     PortFixture f;
     int ticks = 0;
-    quimbel::QtTimer timer(10, [&] { ++ticks; });
+    quimbel::QtTimer timer(f.clock, 10, [&] { ++ticks; });
     timer.SetEnabled(true);
     QElapsedTimer clock;
     clock.start();
