@@ -16,19 +16,23 @@ using std::chrono::duration_cast;
 using std::chrono::microseconds;
 using namespace std::chrono_literals;
 
-// Moment to first sample in the sink. The timers' ticks and the sound thread may wake
-// this late without moving a key off the grid; only later than this a key is late.
-constexpr microseconds kLead = 10ms;
-// What the sink has taken cannot change: a late clip goes this far beyond the sink's
-// own latency, which covers our write reaching the server.
+// Moment to first sample in the sink. It covers what the sink has already rendered
+// ahead (a null sink's block is about 10 ms) and the timers' ticks and the sound
+// thread waking late on a busy machine; only later than that a key is late.
+constexpr microseconds kLead = 30ms;
+// What the sink has rendered cannot change: a late clip goes this far beyond it, time
+// for our write to reach the server.
 constexpr microseconds kWriteMargin = 2ms;
 // Generous, since a clip is placed by rewriting what is buffered: a long buffer rides
 // out a late client thread without delaying the starts.
 constexpr microseconds kBufferTarget = 60ms;
-// How far the server's timing may stray before the start mapping follows it, and how
-// far it follows at one start, so that no interval between starts moves by more.
-constexpr microseconds kClockTolerance = 4ms;
-constexpr microseconds kClockStep = 500us;
+// How far the server's timing may stray before the start mapping follows it (beyond
+// what the anchor and the server's interpolated timing can be off by, a sink's block
+// and more), and how far it follows at one start: one clip sample, so that no interval
+// between starts moves by more. Only a sound card's clock drifting over a long run of
+// sound goes that far.
+constexpr microseconds kClockTolerance = 20ms;
+constexpr microseconds kClockStep = 125us;
 // The server's interpolated timing is unreliable for a while after a stream starts.
 constexpr auto kTimingSettles = 1s;
 constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
@@ -178,6 +182,7 @@ void PulseClipPlayer::Service::OpenStream() {
                                      PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
   corked_ = true;
   written_ = 0;
+  rendered_ahead_ = {};
   timeline_ = {};
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
     pa_stream_unref(stream_);
@@ -215,20 +220,24 @@ void PulseClipPlayer::Service::PlayNewest() {
   RewriteFrom(first);
 }
 
-std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) const {
-  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-  const microseconds sink_latency(timing != nullptr ? timing->sink_usec : 0);
-  return std::max(clock_.PositionAt(SinceEpoch(now) + sink_latency + kWriteMargin),
+std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) {
+  // The reported latency is a snapshot of a sink that renders in blocks: the largest
+  // seen is how far it may have rendered by now.
+  if (const pa_timing_info* timing = pa_stream_get_timing_info(stream_)) {
+    rendered_ahead_ = std::max(rendered_ahead_, microseconds(timing->sink_usec));
+  }
+  return std::max(clock_.PositionAt(SinceEpoch(now) + rendered_ahead_ + kWriteMargin),
                   written_ - kMaxRewrite);
 }
 
 void PulseClipPlayer::Service::AnchorAtUncork(Clock::time_point now) {
   // Corked, the server's read position stands still and is the next thing the sink
-  // takes. (The interpolated stream time is not to be trusted before the stream has
-  // run for a while.)
+  // takes, once what it has already rendered ahead (its latency) has played. (The
+  // interpolated stream time is not to be trusted before the stream has run a while.)
   const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
   const bool known = timing != nullptr && timing->read_index_corrupt == 0;
-  clock_.Anchor(known ? timing->read_index / kBytesPerSample : written_, SinceEpoch(now));
+  const microseconds ahead(known ? timing->sink_usec : 0);
+  clock_.Anchor(known ? timing->read_index / kBytesPerSample : written_, SinceEpoch(now) + ahead);
 }
 
 void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* self) {

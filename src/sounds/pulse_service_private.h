@@ -7,6 +7,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,7 +48,7 @@ class PulseClipPlayer::Service {
   bool StreamReady() const;
   void PlayNewest();
   void AnchorAtUncork(Clock::time_point now);
-  std::int64_t Soonest(Clock::time_point now) const;
+  std::int64_t Soonest(Clock::time_point now);
   void WriteUpTo(std::int64_t position);
   void RewriteFrom(std::int64_t position);
 
@@ -63,6 +64,7 @@ class PulseClipPlayer::Service {
   bool corked_ = true;
   Clock::time_point uncorked_at_;
   std::int64_t written_ = 0;  // stream position after the last sample written
+  std::chrono::microseconds rendered_ahead_{};
   ClipTimeline timeline_;
   StreamClock clock_;
   std::vector<std::uint8_t> buffer_;
