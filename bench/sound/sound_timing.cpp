@@ -121,35 +121,34 @@ void Pass(quimbel::PulseClipPlayer& player, Recorder& recorder, quimbel::ToneSet
   for (int i = 0; i < kCount; ++i) {
     const Clock::time_point moment = first + i * step;
     std::this_thread::sleep_until(moment);
-    const quimbel::KeyRow* row = quimbel::FindKey(static_cast<unsigned char>(kKeys[i % kKeys.size()]));
+    const quimbel::KeyRow* row =
+        quimbel::FindKey(static_cast<unsigned char>(kKeys[i % kKeys.size()]));
     player.Play(quimbel::ClipName(*row, set), moment);
     moments.push_back(moment);
   }
   std::this_thread::sleep_until(first + kCount * step + 400ms);
   const std::vector<std::int16_t> all = recorder.Samples();
-  const std::vector<quimbel::HeardTone> tones =
-      quimbel::FindTones(std::span(all).subspan(from));
+  const std::vector<quimbel::HeardTone> tones = quimbel::FindTones(std::span(all).subspan(from));
   std::printf("%s.heard %zu/%d\n", name.c_str(), tones.size(), kCount);
   if (tones.size() != moments.size()) return;
 
   const double t0 = recorder.FirstSamplePlayed();
-  const auto step_samples = static_cast<std::int64_t>(step.count()) * quimbel::kRecordingRate / 1000;
+  const auto step_samples =
+      static_cast<std::int64_t>(step.count()) * quimbel::kRecordingRate / 1000;
   std::vector<double> delays;
   std::int64_t worst = 0;
   for (std::size_t i = 0; i < tones.size(); ++i) {
-    const double played = t0 + quimbel::Millis(static_cast<std::int64_t>(from) +
-                                               quimbel::ClipStart(tones[i])) / 1000;
+    const double played =
+        t0 + quimbel::Millis(static_cast<std::int64_t>(from) + quimbel::ClipStart(tones[i])) / 1000;
     delays.push_back((played - Seconds(moments[i])) * 1000);
     if (i == 0) continue;
     const std::int64_t error = tones[i].first - tones[i - 1].first - step_samples;
     if (std::llabs(error) > std::llabs(worst)) worst = error;
   }
-  const std::int64_t drift =
-      tones.back().first - tones.front().first - (kCount - 1) * step_samples;
+  const std::int64_t drift = tones.back().first - tones.front().first - (kCount - 1) * step_samples;
   std::ranges::sort(delays);
-  std::printf("%s.delay_median_ms %.1f\n%s.delay_min_ms %.1f\n%s.delay_max_ms %.1f\n",
-              name.c_str(), delays[delays.size() / 2], name.c_str(), delays.front(), name.c_str(),
-              delays.back());
+  std::printf("%s.delay_median_ms %.1f\n%s.delay_min_ms %.1f\n%s.delay_max_ms %.1f\n", name.c_str(),
+              delays[delays.size() / 2], name.c_str(), delays.front(), name.c_str(), delays.back());
   std::printf("%s.worst_ms %.3f\n%s.mean_ms %.3f\n%s.drift_ms %.3f\n", name.c_str(),
               quimbel::Millis(worst), name.c_str(), quimbel::Millis(drift) / (kCount - 1),
               name.c_str(), quimbel::Millis(drift));

@@ -31,7 +31,8 @@ class MonitorTime {
   double FirstSamplePlayed() const {
     if (estimates_.empty()) return 0;
     std::vector<double> sorted = estimates_;
-    std::ranges::nth_element(sorted, sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2));
+    std::ranges::nth_element(sorted,
+                             sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2));
     return sorted[sorted.size() / 2];
   }
 

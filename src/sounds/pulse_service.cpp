@@ -1,11 +1,10 @@
-#include "sounds/pulse_service_private.h"
-
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "sounds/clip_set.h"
+#include "sounds/pulse_service_private.h"
 #include "sounds/wav_format.h"
 
 namespace quimbel {

@@ -95,14 +95,13 @@ TEST_P(FirstSample, IsTheDuePositionUnlessThatIsTaken) {
   EXPECT_EQ(GridClock().FirstSample(Due(GetParam().key), GetParam().soonest), GetParam().first);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FirstSample,
-    ::testing::Values(PlacementCase{"OnTime", 0, 1000, 1080},
-                      PlacementCase{"OnTimeLater", 3, 2000, 1080 + 3 * 1600},
-                      PlacementCase{"JustInTime", 1, 2680, 2680},
-                      PlacementCase{"LateBySome", 1, 2681, 2681},
-                      PlacementCase{"LateByAWholeStep", 1, 4300, 4300}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FirstSample,
+                         ::testing::Values(PlacementCase{"OnTime", 0, 1000, 1080},
+                                           PlacementCase{"OnTimeLater", 3, 2000, 1080 + 3 * 1600},
+                                           PlacementCase{"JustInTime", 1, 2680, 2680},
+                                           PlacementCase{"LateBySome", 1, 2681, 2681},
+                                           PlacementCase{"LateByAWholeStep", 1, 4300, 4300}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The stream as written so far, then rewritten from the late clip's first sample on,
 // as the service does when a clip cuts in.

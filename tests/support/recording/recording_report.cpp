@@ -56,7 +56,8 @@ struct ErrorStats {
 int Tones(const std::vector<HeardTone>& tones) {
   for (const HeardTone& tone : tones) {
     std::printf("%lld %c %s\n", static_cast<long long>(quimbel::ClipStart(tone)),
-                tone.key == 0 ? '?' : tone.key, tone.set == quimbel::ToneSet::Long ? "long" : "short");
+                tone.key == 0 ? '?' : tone.key,
+                tone.set == quimbel::ToneSet::Long ? "long" : "short");
   }
   return 0;
 }
@@ -69,7 +70,8 @@ int Intervals(const std::vector<HeardTone>& tones) {
     keys += tones[i].key == 0 ? '?' : tones[i].key;
     if (i == 0) continue;
     const std::int64_t interval = tones[i].first - tones[i - 1].first;
-    const auto step = std::llround(quimbel::StepMs(tones[i - 1].set) * quimbel::kRecordingRate / 1000);
+    const auto step =
+        std::llround(quimbel::StepMs(tones[i - 1].set) * quimbel::kRecordingRate / 1000);
     const auto repeat =
         std::llround(quimbel::RepeatMs(tones[i - 1].set) * quimbel::kRecordingRate / 1000);
     if (std::llabs(interval - repeat) < std::llabs(interval - step)) {

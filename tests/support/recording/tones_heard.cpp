@@ -110,9 +110,9 @@ Match BestFit(std::span<const std::int16_t> samples, const std::vector<double>& 
 }
 
 HeardTone Describe(std::span<const std::int16_t> samples, std::int64_t begin, std::int64_t end) {
-  const auto tone = samples.subspan(static_cast<std::size_t>(begin),
-                                    static_cast<std::size_t>(std::min<std::int64_t>(
-                                        end - begin, 40 * kWindow)));
+  const auto tone =
+      samples.subspan(static_cast<std::size_t>(begin),
+                      static_cast<std::size_t>(std::min<std::int64_t>(end - begin, 40 * kWindow)));
   const auto [low, low_clean] = Strongest(tone, kLowGroup);
   const auto [high, high_clean] = Strongest(tone, kHighGroup);
   HeardTone heard{begin, end, low, high, low_clean && high_clean, 0, ToneSet::Long};
@@ -121,8 +121,8 @@ HeardTone Describe(std::span<const std::int16_t> samples, std::int64_t begin, st
   heard.key = row->key;
   std::optional<Match> best;
   for (const ToneSet set : {ToneSet::Long, ToneSet::Short}) {
-    const Match match = BestFit(samples, Beginning(*row, set), begin - kSearchBefore,
-                                begin + kSearchAfter);
+    const Match match =
+        BestFit(samples, Beginning(*row, set), begin - kSearchBefore, begin + kSearchAfter);
     if (!best || match.score > best->score) {
       best = match;
       heard.set = set;
@@ -168,7 +168,9 @@ std::int64_t ClipStart(const HeardTone& tone) {
 
 double StepMs(ToneSet set) { return 2.0 * ToneSamples(set) / kSamplesPerMs; }
 
-double RepeatMs(ToneSet set) { return 500.0 + static_cast<double>(ToneSamples(set)) / kSamplesPerMs; }
+double RepeatMs(ToneSet set) {
+  return 500.0 + static_cast<double>(ToneSamples(set)) / kSamplesPerMs;
+}
 
 double Millis(std::int64_t samples) {
   return static_cast<double>(samples) * 1000.0 / kRecordingRate;

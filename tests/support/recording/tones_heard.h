@@ -21,8 +21,8 @@ struct HeardTone {
   std::int64_t end;    // just after the last loud sample, to the millisecond
   int low_hz;          // the strongest of the four low DTMF frequencies
   int high_hz;
-  bool clean;  // both frequencies far above every other DTMF frequency
-  char key;    // 0 when the pair is no key
+  bool clean;   // both frequencies far above every other DTMF frequency
+  char key;     // 0 when the pair is no key
   ToneSet set;  // the set whose clip matches the tone's beginning best
 };
 

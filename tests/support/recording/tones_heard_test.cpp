@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
              1.0,
              "273",
              {ToneSet::Long, ToneSet::Short, ToneSet::Long}},
-        Case{"quiet_sink", {{"s4", 2222}, {"ks8", 2222 + 9600 + 2}}, 0.1, "48",
+        Case{"quiet_sink",
+             {{"s4", 2222}, {"ks8", 2222 + 9600 + 2}},
+             0.1,
+             "48",
              {ToneSet::Long, ToneSet::Short}}),
     [](const auto& info) { return std::string(info.param.name); });
 
