@@ -29,15 +29,16 @@ clip_file() {
 # Plays key string $1 from set $2 for $3 passes, $4 s between starts within a pass
 # and $5 s from the last start of a pass to the first of the next.
 play_loop() {
-  local pass i
+  local pass i players=()
   for ((pass = 1; pass <= $3; pass++)); do
     for ((i = 0; i < ${#1}; i++)); do
       launches+=("$EPOCHREALTIME")
       paplay "$(clip_file "${1:i:1}" "$2")" &
+      players+=("$!")
       if ((i + 1 < ${#1})); then sleep "$4"; elif ((pass < $3)); then sleep "$5"; fi
     done
   done
-  wait
+  wait "${players[@]}"  # not the busy processes
 }
 
 # Plays as play_loop does and reports the intervals heard under prefix $1.
