@@ -1,10 +1,15 @@
-// Timing as heard through the sound service: plays 50 keys at each tone length's
-// cadence while recording the sink's monitor, then prints the delay from each start
-// call to the clip's first sample in the sink and the worst error of the intervals
-// between starts; then the CPU the idle player uses over 10 s. Run it through
-// run_sound_timing.sh, which provides a private null sink "cap".
+// Timing as heard through the sound service alone: plays 50 keys at each tone
+// length's cadence, each with its moment on the grid and called at that moment, while
+// recording the sink's monitor; idle, then with two busy processes holding both cores.
+// Prints, as "name value" lines, the delay from each moment to the clip's first sample
+// in the sink, the mean and worst error of the intervals between key starts and the
+// last key's drift over the pass; then the CPU the idle player uses over 10 s. Run it
+// through run_sound_timing.sh, which provides a private null sink "cap".
 #include <pulse/simple.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,34 +18,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "monitor_time.h"
 #include "sequencer/key_table.h"
-#include "sequencer/start_tone.h"
 #include "sounds/pulse_clip_player.h"
+#include "tones_heard.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = quimbel::SteadyClock;
 using namespace std::chrono_literals;
-constexpr int kRate = 48000;
-constexpr int kChunk = kRate / 200;  // 5 ms
-constexpr int kOnsetLevel = 200;
-constexpr double kLeadingSilenceMs = 50;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Seconds(Clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
 
-// Records the monitor; the instant of sample 0 is estimated from the chunks that
-// arrived soonest after they were complete.
+// Records the monitor and when its first sample was played, on the steady clock.
 class Recorder {
  public:
   bool Start() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, quimbel::kRecordingRate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = kChunk * 2;
+    attr.fragsize = quimbel::kMonitorChunk * 2;
     simple_ = pa_simple_new(nullptr, "sound-timing", PA_STREAM_RECORD, "cap.monitor", "monitor",
                             &spec, nullptr, &attr, nullptr);
     if (simple_ == nullptr) return false;
@@ -52,75 +56,103 @@ class Recorder {
     thread_.join();
     pa_simple_free(simple_);
   }
-  std::vector<std::int16_t> samples;
-  Clock::time_point first_sample_at = Clock::time_point::max();
+  std::vector<std::int16_t> Samples() const {
+    const std::lock_guard lock(mutex_);
+    return samples_;
+  }
+  double FirstSamplePlayed() const {
+    const std::lock_guard lock(mutex_);
+    return played_.FirstSamplePlayed();
+  }
 
  private:
   void Loop() {
-    std::vector<std::int16_t> chunk(kChunk);
+    std::vector<std::int16_t> chunk(quimbel::kMonitorChunk);
     while (running_) {
       if (pa_simple_read(simple_, chunk.data(), chunk.size() * 2, nullptr) < 0) return;
-      const Clock::time_point arrived = Clock::now();
-      samples.insert(samples.end(), chunk.begin(), chunk.end());
-      const auto span = std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(static_cast<double>(samples.size()) / kRate));
-      first_sample_at = std::min(first_sample_at, arrived - span);
+      const std::lock_guard lock(mutex_);
+      samples_.insert(samples_.end(), chunk.begin(), chunk.end());
+      played_.Add(simple_, samples_.size(), Seconds(Clock::now()), quimbel::kRecordingRate);
     }
   }
   pa_simple* simple_ = nullptr;
   std::thread thread_;
   std::atomic<bool> running_{true};
+  mutable std::mutex mutex_;
+  std::vector<std::int16_t> samples_;
+  quimbel::MonitorTime played_;
 };
 
-// Sample indices where a tone begins after at least 20 ms of quiet.
-std::vector<std::size_t> Onsets(const std::vector<std::int16_t>& s, std::size_t from) {
-  std::vector<std::size_t> onsets;
-  std::size_t quiet = 0;
-  for (std::size_t i = from; i < s.size(); ++i) {
-    if (std::abs(s[i]) > kOnsetLevel) {
-      if (quiet >= static_cast<std::size_t>(kRate / 50)) onsets.push_back(i);
-      quiet = 0;
-    } else {
-      ++quiet;
+// Two processes that hold both cores until stopped, by process id.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (pid_t& pid : pids_) {
+      pid = fork();
+      if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+        _exit(127);
+      }
     }
   }
-  return onsets;
-}
+  ~BusyCores() {
+    for (const pid_t pid : pids_) {
+      if (pid > 0) kill(pid, SIGKILL);
+    }
+    for (const pid_t pid : pids_) {
+      if (pid > 0) waitpid(pid, nullptr, 0);
+    }
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
 
-void Pass(quimbel::PulseClipPlayer& player, Recorder& recorder, quimbel::ToneSet set) {
-  const std::string_view keys = "1234567890*#ABCD";
-  const auto cadence = set == quimbel::ToneSet::Long ? 200ms : 100ms;
-  const std::size_t from = recorder.samples.size();
-  std::vector<Clock::time_point> calls;
-  auto next = Clock::now() + 100ms;
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_until(next);
-    calls.push_back(Clock::now());
-    quimbel::StartTone(player, static_cast<unsigned char>(keys[i % keys.size()]), set,
-                       calls.back());
-    next += cadence;
+ private:
+  pid_t pids_[2]{};
+};
+
+void Pass(quimbel::PulseClipPlayer& player, Recorder& recorder, quimbel::ToneSet set,
+          const std::string& name) {
+  constexpr std::string_view kKeys = "1234567890*#ABCD";
+  constexpr int kCount = 50;
+  const auto step = set == quimbel::ToneSet::Long ? 200ms : 100ms;
+  const std::size_t from = recorder.Samples().size();
+  std::vector<Clock::time_point> moments;
+  const Clock::time_point first = Clock::now() + 100ms;
+  for (int i = 0; i < kCount; ++i) {
+    const Clock::time_point moment = first + i * step;
+    std::this_thread::sleep_until(moment);
+    const quimbel::KeyRow* row =
+        quimbel::FindKey(static_cast<unsigned char>(kKeys[i % kKeys.size()]));
+    player.Play(quimbel::ClipName(*row, set), moment);
+    moments.push_back(moment);
   }
-  std::this_thread::sleep_until(next + 400ms);
-  const std::vector<std::size_t> onsets = Onsets(recorder.samples, from);
-  std::printf("%s, %d ms cadence: %zu of 50 starts heard\n",
-              set == quimbel::ToneSet::Long ? "Long" : "Short", static_cast<int>(cadence.count()),
-              onsets.size());
-  if (onsets.size() != calls.size()) return;
+  std::this_thread::sleep_until(first + kCount * step + 400ms);
+  const std::vector<std::int16_t> all = recorder.Samples();
+  const std::vector<quimbel::HeardTone> tones = quimbel::FindTones(std::span(all).subspan(from));
+  std::printf("%s.heard %zu/%d\n", name.c_str(), tones.size(), kCount);
+  if (tones.size() != moments.size()) return;
+
+  const double t0 = recorder.FirstSamplePlayed();
+  const auto step_samples =
+      static_cast<std::int64_t>(step.count()) * quimbel::kRecordingRate / 1000;
   std::vector<double> delays;
-  double worst = 0;
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    const double heard_ms = Ms(recorder.first_sample_at.time_since_epoch()) +
-                            onsets[i] * 1000.0 / kRate - kLeadingSilenceMs;
-    delays.push_back(heard_ms - Ms(calls[i].time_since_epoch()));
-    if (i > 0) {
-      const double heard = (onsets[i] - onsets[i - 1]) * 1000.0 / kRate;
-      worst = std::max(worst, std::abs(heard - Ms(calls[i] - calls[i - 1])));
-    }
+  std::int64_t worst = 0;
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    const double played =
+        t0 + quimbel::Millis(static_cast<std::int64_t>(from) + quimbel::ClipStart(tones[i])) / 1000;
+    delays.push_back((played - Seconds(moments[i])) * 1000);
+    if (i == 0) continue;
+    const std::int64_t error = tones[i].first - tones[i - 1].first - step_samples;
+    if (std::llabs(error) > std::llabs(worst)) worst = error;
   }
+  const std::int64_t drift = tones.back().first - tones.front().first - (kCount - 1) * step_samples;
   std::ranges::sort(delays);
-  std::printf("  call to first sample in the sink: median %.1f ms, min %.1f, max %.1f\n",
-              delays[delays.size() / 2], delays.front(), delays.back());
-  std::printf("  worst interval error: %.2f ms\n", worst);
+  std::printf("%s.delay_median_ms %.1f\n%s.delay_min_ms %.1f\n%s.delay_max_ms %.1f\n", name.c_str(),
+              delays[delays.size() / 2], name.c_str(), delays.front(), name.c_str(), delays.back());
+  std::printf("%s.worst_ms %.3f\n%s.mean_ms %.3f\n%s.drift_ms %.3f\n", name.c_str(),
+              quimbel::Millis(worst), name.c_str(), quimbel::Millis(drift) / (kCount - 1),
+              name.c_str(), quimbel::Millis(drift));
+  std::fflush(stdout);
 }
 
 double CpuMs() {
@@ -142,12 +174,17 @@ int main() {
   {
     quimbel::PulseClipPlayer player;
     std::this_thread::sleep_for(300ms);
-    Pass(player, recorder, quimbel::ToneSet::Long);
-    Pass(player, recorder, quimbel::ToneSet::Short);
+    Pass(player, recorder, quimbel::ToneSet::Long, "long");
+    Pass(player, recorder, quimbel::ToneSet::Short, "short");
+    {
+      const BusyCores busy;
+      Pass(player, recorder, quimbel::ToneSet::Long, "long_loaded");
+      Pass(player, recorder, quimbel::ToneSet::Short, "short_loaded");
+    }
     recorder.Stop();
     std::this_thread::sleep_for(3s);  // the stream corks
     const double before = CpuMs();
     std::this_thread::sleep_for(10s);
-    std::printf("CPU used by the idle player over 10 s: %.1f ms\n", CpuMs() - before);
+    std::printf("idle_cpu_ms %.1f\n", CpuMs() - before);
   }
 }

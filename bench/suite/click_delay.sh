@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Click-to-sound delay of the real program: with "Sonidos     " ticked, clicks key
 # buttons and takes, for each, the time from xdotool's button release returning to
-# the first sample of the key's clip in the sink (the clip's 50 ms of leading silence
-# is subtracted). Prints "name value" lines.
-# Usage: click_delay.sh QUIMBEL ONSET_REPORT RECORDING CLICKS
+# the first sample of the key's clip in the sink, as the server says it was played
+# (the clip's 50 ms of leading silence is not counted). The same by the older map
+# from block arrival, for comparison. Prints "name value" lines.
+# Usage: click_delay.sh QUIMBEL RECORDING_REPORT RECORDING CLICKS
 set -uo pipefail
-quimbel=$1 onset_report=$2 recording=$3 clicks=$4
+quimbel=$1 report=$2 recording=$3 clicks=$4
 here=$(dirname "$0")
 . "$here/../../tests/e2e/lib/services.sh"
 . "$here/../../tests/e2e/lib/window.sh"
@@ -25,5 +26,7 @@ for ((i = 0; i < clicks; i++)); do
   sleep 0.4
 done
 sleep 0.6
-"$onset_report" delays "$recording" "$(cat "$recording.t0")" "${stamps[@]}" |
+"$report" delays "$recording" "$(cat "$recording.t0")" "${stamps[@]}" |
   sed 's/^/click.delay_/'
+"$report" delays "$recording" "$(cat "$recording.t0-arrival")" "${stamps[@]}" |
+  sed 's/^/click.arrival_delay_/'

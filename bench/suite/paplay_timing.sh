@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The peer of program_timing.sh: a shell loop that starts one exported clip per key
 # with paplay and sleeps the nominal step between starts, measured from the same
-# recording in the same way. Also the delay from each paplay launch to its clip's
-# first sample in the sink. Prints "name value" lines.
-# Usage: paplay_timing.sh QUIMBEL_RENDER ONSET_REPORT RECORDING REPEAT_GAPS
+# recording in the same way, idle and with both cores busy. Also the delay from each
+# paplay launch to its clip's first sample in the sink. Prints "name value" lines.
+# Usage: paplay_timing.sh QUIMBEL_RENDER RECORDING_REPORT RECORDING REPEAT_GAPS
 set -uo pipefail
-render=$1 onset_report=$2 recording=$3 gaps=$4
+render=$1 report=$2 recording=$3 gaps=$4
 here=$(dirname "$0")
 . "$here/../../tests/e2e/lib/services.sh"
+. "$here/../../tests/support/busy_load.sh"
 . "$here/lib/proc.sh"
-trap 'wait; services_stop' EXIT
+trap 'busy_stop; wait; services_stop' EXIT
 
 clips=$services_dir/clips
 mkdir -p "$clips"
@@ -28,36 +29,40 @@ clip_file() {
 # Plays key string $1 from set $2 for $3 passes, $4 s between starts within a pass
 # and $5 s from the last start of a pass to the first of the next.
 play_loop() {
-  local pass i
+  local pass i players=()
   for ((pass = 1; pass <= $3; pass++)); do
     for ((i = 0; i < ${#1}; i++)); do
       launches+=("$EPOCHREALTIME")
       paplay "$(clip_file "${1:i:1}" "$2")" &
+      players+=("$!")
       if ((i + 1 < ${#1})); then sleep "$4"; elif ((pass < $3)); then sleep "$5"; fi
     done
   done
-  wait
+  wait "${players[@]}"  # not the busy processes
 }
 
-# Plays as play_loop does and reports the intervals heard under prefix $1, nominal
-# step $2 ms and repeat gap $3 ms.
+# Plays as play_loop does and reports the intervals heard under prefix $1.
 play_and_measure() {
-  local name=$1 step=$2 repeat=$3 from
-  shift 3
+  local name=$1 from
+  shift
   from=$(recorded_bytes "$recording")
   play_loop "$@"
   sleep 0.6
   recorded_since "$recording" "$from" "$services_dir/pass.raw"
-  "$onset_report" intervals "$services_dir/pass.raw" "$step" "$repeat" | sed "s/^/$name./"
+  "$report" intervals "$services_dir/pass.raw" | sed "s/^/$name./"
 }
 
 sleep 0.5
-play_and_measure heard.paplay_long 200 600 "$keys50" S 1 0.2 0.6
-"$onset_report" delays "$recording" "$(cat "$recording.t0")" "${launches[@]}" |
+play_and_measure heard.paplay_long "$keys50" S 1 0.2 0.6
+"$report" delays "$recording" "$(cat "$recording.t0")" "${launches[@]}" |
   sed 's/^/paplay.delay_/'
 sleep 0.5
-play_and_measure heard.paplay_short 100 550 "$keys50" KS 1 0.1 0.55
+play_and_measure heard.paplay_short "$keys50" KS 1 0.1 0.55
+busy_start
+play_and_measure heard.paplay_long_loaded "$keys50" S 1 0.2 0.6
+play_and_measure heard.paplay_short_loaded "$keys50" KS 1 0.1 0.55
+busy_stop
 sleep 0.5
-play_and_measure heard.paplay_repeat_short 100 550 1470 KS $((gaps + 1)) 0.1 0.55
+play_and_measure heard.paplay_repeat_short 1470 KS $((gaps + 1)) 0.1 0.55
 sleep 0.5
-play_and_measure heard.paplay_repeat_long 200 600 1470 S $((gaps + 1)) 0.2 0.6
+play_and_measure heard.paplay_repeat_long 1470 S $((gaps + 1)) 0.2 0.6

@@ -2,9 +2,9 @@
 # A long real run of repeat at "50 ms": samples the program's VmRSS about sixty times
 # over SECONDS seconds and prints the first, last and largest, with the onsets heard
 # in the last 3 s to show it was still playing. Prints "name value" lines.
-# Usage: repeat_soak.sh QUIMBEL ONSET_REPORT RECORDING SECONDS
+# Usage: repeat_soak.sh QUIMBEL RECORDING_REPORT RECORDING SECONDS
 set -uo pipefail
-quimbel=$1 onset_report=$2 recording=$3 seconds=$4
+quimbel=$1 report=$2 recording=$3 seconds=$4
 here=$(dirname "$0")
 . "$here/../../tests/e2e/lib/services.sh"
 . "$here/../../tests/e2e/lib/window.sh"
@@ -36,5 +36,5 @@ echo "soak.rss_first_kb ${samples[0]}"
 echo "soak.rss_last_kb ${samples[-1]}"
 echo "soak.rss_max_kb $(printf '%s\n' "${samples[@]}" | sort -n | tail -n 1)"
 echo "soak.hwm_kb $(proc_kb "$app_pid" VmHWM)"
-echo "soak.onsets_last_3s $("$onset_report" intervals "$services_dir/last.raw" 100 550 |
+echo "soak.onsets_last_3s $("$report" intervals "$services_dir/last.raw" |
   awk '$1 == "onsets" { print $2 }')"

@@ -7,6 +7,7 @@ set -uo pipefail
 build=$1 quick=$2 soak=$3
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$build/bench/suite
+report=$build/tests/support/recording/recording_report
 quimbel=$build/src/ui/quimbel
 if [ "$quick" = 1 ]; then
   gaps=3 clicks=8 runs=3 steps=2000
@@ -42,15 +43,15 @@ recorder=$!
 sleep 2.5  # a fresh null sink renders its first seconds in one block
 
 piece "timing as heard from the program" \
-  "$here/program_timing.sh" "$quimbel" "$bin/onset_report" "$recording" "$gaps"
+  "$here/program_timing.sh" "$quimbel" "$report" "$recording" "$gaps"
 piece "timing as heard from a paplay loop" \
-  "$here/paplay_timing.sh" "$build/tools/quimbel-render" "$bin/onset_report" "$recording" "$gaps"
+  "$here/paplay_timing.sh" "$build/tools/quimbel-render" "$report" "$recording" "$gaps"
 piece "click-to-sound delay" \
-  "$here/click_delay.sh" "$quimbel" "$bin/onset_report" "$recording" "$clicks"
+  "$here/click_delay.sh" "$quimbel" "$report" "$recording" "$clicks"
 piece "start-up, memory and idle CPU beside a bare Qt window" \
   "$here/startup.sh" "$quimbel" "$bin/bare_window" "$runs"
 piece "repeat at \"50 ms\" for $soak s" \
-  "$here/repeat_soak.sh" "$quimbel" "$bin/onset_report" "$recording" "$soak"
+  "$here/repeat_soak.sh" "$quimbel" "$report" "$recording" "$soak"
 
 cp "$results" "$build/bench/suite/results.txt"  # to print again: table.sh <results.txt
 "$here/table.sh" <"$results"

@@ -20,36 +20,49 @@ function decoded(k, typed) {
   if (!has(k)) return "not decoded"
   return index(r[k], typed) == 1 ? "decoded as typed" : "decoded " r[k]
 }
-function heard(name, step, title) {
+function ms3(k) { return has(k) ? sprintf("%+.3f ms", r[k]) : "n/a" }
+function errors(p, kind) {
+  return ms3(p kind "_worst_ms") " (" ms3(p kind "_mean_ms") "), drift " ms3(p "drift_ms")
+}
+function heard(name, title, peer) {
   p = "heard." name "."; q = "heard.paplay_" name "."
-  row(title " inter-onset error, worst (mean)",
-      ms(p "step_worst_ms", 2) " (" ms(p "step_mean_ms", 2) ")",
-      "paplay loop: " ms(q "step_worst_ms", 2) " (" ms(q "step_mean_ms", 2) ")",
-      "intervals of " step " ms: " v(p "step_count") " program, " v(q "step_count") \
-        " paplay; " decoded(p "decoded", r["heard.typed"]))
+  row(title " interval error, worst (mean), last key's drift", errors(p, "step"),
+      peer ? "paplay loop: " errors(q, "step") : "-",
+      v(p "step_count") " intervals" (peer ? ", paplay " v(q "step_count") : "") "; " \
+        decoded(p "decoded", r["heard.typed"]))
 }
 function repeat(name, gap, title) {
   p = "heard.repeat_" name "."; q = "heard.paplay_repeat_" name "."
   row(title " repeat gap error, worst (mean)",
-      ms(p "repeat_worst_ms", 2) " (" ms(p "repeat_mean_ms", 2) ")",
-      "paplay loop: " ms(q "repeat_worst_ms", 2) " (" ms(q "repeat_mean_ms", 2) ")",
+      ms3(p "repeat_worst_ms") " (" ms3(p "repeat_mean_ms") ")",
+      "paplay loop: " ms3(q "repeat_worst_ms") " (" ms3(q "repeat_mean_ms") ")",
       "gaps of " gap " ms from the last key start: " v(p "repeat_count") " program, " \
         v(q "repeat_count") " paplay")
 }
+function service(name, title) {
+  p = "sound." name "."
+  row("Sound service alone, " title ": interval error, worst (mean), drift",
+      ms3(p "worst_ms") " (" ms3(p "mean_ms") "), drift " ms3(p "drift_ms"), "-",
+      "moment to clip in sink, median " ms("sound." name ".delay_median_ms", 1) " (" \
+        ms(p "delay_min_ms", 1) " to " ms(p "delay_max_ms", 1) "); heard " v(p "heard"))
+}
 { k = $1; $1 = ""; sub(/^ /, ""); r[k] = $0 }
 END {
-  heard("long", 200, "\"100 ms\", 50 keys:")
-  heard("short", 100, "\"50 ms\", 50 keys:")
+  heard("long", "\"100 ms\", 50 keys:", 1)
+  heard("short", "\"50 ms\", 50 keys:", 1)
+  heard("long_loaded", "\"100 ms\", 50 keys, both cores busy:", 1)
+  heard("short_loaded", "\"50 ms\", 50 keys, both cores busy:", 1)
+  heard("change", "\"100 ms\" then \"50 ms\" from mid-pass:", 0)
   repeat("long", 600, "\"100 ms\":")
   repeat("short", 550, "\"50 ms\":")
   row("Click on a key to its clip in the sink, median (range)", spread("click.delay_"),
       "paplay launch to clip: " spread("paplay.delay_"),
-      v("click.delay_heard") "/" v("click.delay_of") " clicks heard; clip 50 ms lead subtracted")
-  row("Sound service alone: start call to clip in sink, median",
-      "\"100 ms\" " ms("sound.long.delay_median_ms", 1) ", \"50 ms\" " \
-        ms("sound.short.delay_median_ms", 1), "-",
-      "bench/sound; worst interval error " ms("sound.long.worst_ms", 2) " / " \
-        ms("sound.short.worst_ms", 2))
+      v("click.delay_heard") "/" v("click.delay_of") " clicks heard; played as the server " \
+        "says (by block arrival: " ms("click.arrival_delay_median_ms", 1) ")")
+  service("long", "\"100 ms\"")
+  service("short", "\"50 ms\"")
+  service("long_loaded", "\"100 ms\", both cores busy")
+  service("short_loaded", "\"50 ms\", both cores busy")
   row("CPU over 10 idle s after playing", v("idle.quimbel_ticks") " ticks",
       "bare Qt window: " v("idle.bare_ticks") " ticks",
       "utime+stime, 1 tick = 1/" v("idle.clk_tck") " s; sound service alone: " \

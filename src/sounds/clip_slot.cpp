@@ -2,10 +2,9 @@
 
 namespace quimbel {
 
-void ClipSlot::Put(std::span<const std::uint8_t> samples,
-                   std::chrono::steady_clock::time_point at) {
+void ClipSlot::Put(std::span<const std::uint8_t> samples, SteadyClock::time_point moment) {
   const std::lock_guard lock(mutex_);
-  current_ = {samples, at, current_.serial + 1};
+  current_ = {samples, moment, current_.serial + 1};
 }
 
 std::optional<ClipSlot::Start> ClipSlot::NewerThan(std::uint64_t seen) const {

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace quimbel {
+#include "sounds/wav_format.h"
 
-namespace {
-constexpr std::int64_t kBytesPerSample = 2;
-}
+namespace quimbel {
 
 void ClipTimeline::Place(std::span<const std::uint8_t> samples, std::int64_t first) {
   samples_ = samples;

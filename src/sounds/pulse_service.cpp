@@ -1,12 +1,11 @@
-#include "sounds/pulse_service.h"
-
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "sounds/clip_generator.h"
 #include "sounds/clip_set.h"
+#include "sounds/pulse_service_private.h"
+#include "sounds/wav_format.h"
 
 namespace quimbel {
 
@@ -16,17 +15,23 @@ using std::chrono::duration_cast;
 using std::chrono::microseconds;
 using namespace std::chrono_literals;
 
-constexpr int kBytesPerSample = 2;
-// Call to first sample taken by the sink. A late client thread only eats into the
-// clip's leading silence, never into its tone.
-constexpr microseconds kStartDelay = 10ms;
+// Moment to first sample in the sink. It covers what the sink has already rendered
+// ahead (a null sink's block is about 10 ms) and the timers' ticks and the sound
+// thread waking late on a busy machine; only later than that a key is late.
+constexpr microseconds kLead = 30ms;
+// What the sink has rendered cannot change: a late clip goes this far beyond it, time
+// for our write to reach the server.
+constexpr microseconds kWriteMargin = 2ms;
 // Generous, since a clip is placed by rewriting what is buffered: a long buffer rides
 // out a late client thread without delaying the starts.
 constexpr microseconds kBufferTarget = 60ms;
-// How far the server's timing may stray before the start mapping follows it, and how
-// far it follows at one start, so that no interval between starts moves by more.
-constexpr microseconds kClockTolerance = 4ms;
-constexpr microseconds kClockStep = 500us;
+// How far the server's timing may stray before the start mapping follows it (beyond
+// what the anchor and the server's interpolated timing can be off by, a sink's block
+// and more), and how far it follows at one start: one clip sample, so that no interval
+// between starts moves by more. Only a sound card's clock drifting over a long run of
+// sound goes that far.
+constexpr microseconds kClockTolerance = 20ms;
+constexpr microseconds kClockStep = 125us;
 // The server's interpolated timing is unreliable for a while after a stream starts.
 constexpr auto kTimingSettles = 1s;
 constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
@@ -34,8 +39,27 @@ constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
 constexpr std::int64_t kMaxRewrite = kClipSampleRate / 10;
 constexpr auto kReconnectDelay = 3s;
 
+// Who is playing, for the desktop's mixer and for the server, which remembers the
+// output chosen for it. The id and icon are those the desktop entry installs. The role
+// says what the sound is, test signals: "event" would put the tones under the alert
+// sounds' volume (and hide them from GNOME's list of applications), and "phone" would
+// cork the user's music at every key on PulseAudio's default setup.
+constexpr const char* kApplicationName = "Quimbel";
+constexpr const char* kApplicationId = "org.quimbel.Quimbel";
+constexpr const char* kIconName = "org.quimbel.Quimbel";
+constexpr const char* kMediaRole = "test";
+
 microseconds SinceEpoch(std::chrono::steady_clock::time_point at) {
   return duration_cast<microseconds>(at.time_since_epoch());
+}
+
+pa_proplist* Identity() {
+  pa_proplist* who = pa_proplist_new();
+  pa_proplist_sets(who, PA_PROP_APPLICATION_NAME, kApplicationName);
+  pa_proplist_sets(who, PA_PROP_APPLICATION_ID, kApplicationId);
+  pa_proplist_sets(who, PA_PROP_APPLICATION_ICON_NAME, kIconName);
+  pa_proplist_sets(who, PA_PROP_MEDIA_ROLE, kMediaRole);
+  return who;
 }
 
 std::uint32_t BytesFor(microseconds span) {
@@ -73,8 +97,9 @@ PulseClipPlayer::Service::~Service() {
   if (wake_fd_ >= 0) close(wake_fd_);
 }
 
-void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples) {
-  slot_.Put(samples, Clock::now());
+void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples,
+                                     SteadyClock::time_point moment) {
+  slot_.Put(samples, moment);
   Wake();
 }
 
@@ -106,7 +131,9 @@ void PulseClipPlayer::Service::HandleWake() {
 void PulseClipPlayer::Service::Connect() {
   last_connect_ = Clock::now();
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop_);
-  context_ = pa_context_new(api, "Quimbel");
+  pa_proplist* who = Identity();
+  context_ = pa_context_new_with_proplist(api, kApplicationName, who);
+  pa_proplist_free(who);
   if (context_ == nullptr) return;
   pa_context_set_state_callback(context_, &Service::OnContextState, this);
   // No autospawn: a missing server means silence, not a new daemon.
@@ -135,7 +162,9 @@ void PulseClipPlayer::Service::OnContextState(pa_context* context, void* self) {
 
 void PulseClipPlayer::Service::OpenStream() {
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kClipSampleRate, 1};
-  stream_ = pa_stream_new(context_, "Tones", &spec, nullptr);
+  pa_proplist* who = Identity();
+  stream_ = pa_stream_new_with_proplist(context_, "Tones", &spec, nullptr, who);
+  pa_proplist_free(who);
   if (stream_ == nullptr) return;
   pa_stream_set_state_callback(stream_, &Service::OnStreamState, this);
   pa_stream_set_write_callback(stream_, &Service::OnWritable, this);
@@ -152,6 +181,7 @@ void PulseClipPlayer::Service::OpenStream() {
                                      PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
   corked_ = true;
   written_ = 0;
+  rendered_ahead_ = {};
   timeline_ = {};
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
     pa_stream_unref(stream_);
@@ -183,19 +213,30 @@ void PulseClipPlayer::Service::PlayNewest() {
              now - uncorked_at_ >= kTimingSettles && pa_stream_get_time(stream_, &heard) == 0) {
     clock_.Correct(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
   }
-  const std::int64_t first = clock_.PositionAt(SinceEpoch(start->at) + kStartDelay);
+  const std::int64_t first = clock_.FirstSample(SinceEpoch(start->moment) + kLead, Soonest(now));
   if (first > written_) WriteUpTo(first);
   timeline_.Place(start->samples, first);
-  RewriteFrom(std::max(first, written_ - kMaxRewrite));
+  RewriteFrom(first);
+}
+
+std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) {
+  // The reported latency is a snapshot of a sink that renders in blocks: the largest
+  // seen is how far it may have rendered by now.
+  if (const pa_timing_info* timing = pa_stream_get_timing_info(stream_)) {
+    rendered_ahead_ = std::max(rendered_ahead_, microseconds(timing->sink_usec));
+  }
+  return std::max(clock_.PositionAt(SinceEpoch(now) + rendered_ahead_ + kWriteMargin),
+                  written_ - kMaxRewrite);
 }
 
 void PulseClipPlayer::Service::AnchorAtUncork(Clock::time_point now) {
   // Corked, the server's read position stands still and is the next thing the sink
-  // takes. (The interpolated stream time is not to be trusted before the stream has
-  // run for a while.)
+  // takes, once what it has already rendered ahead (its latency) has played. (The
+  // interpolated stream time is not to be trusted before the stream has run a while.)
   const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
   const bool known = timing != nullptr && timing->read_index_corrupt == 0;
-  clock_.Anchor(known ? timing->read_index / kBytesPerSample : written_, SinceEpoch(now));
+  const microseconds ahead(known ? timing->sink_usec : 0);
+  clock_.Anchor(known ? timing->read_index / kBytesPerSample : written_, SinceEpoch(now) + ahead);
 }
 
 void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* self) {

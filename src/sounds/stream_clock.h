@@ -1,6 +1,6 @@
 // Maps monotonic instants to the playback stream's sample positions. The mapping is
-// anchored once per run of sound, so starts are spaced in the stream exactly as the
-// calls were spaced; when the server's own timing strays from it by more than a
+// anchored once per run of sound, so clips are spaced in the stream exactly as their
+// moments were spaced; when the server's own timing strays from it by more than a
 // tolerance (clock drift, a stall) it follows in small steps.
 #pragma once
 
@@ -20,6 +20,11 @@ class StreamClock {
   void Anchor(std::int64_t position, Micros at);
 
   std::int64_t PositionAt(Micros at) const;
+
+  // Where a clip due at `due` begins: there, or at `soonest` (the first position the
+  // server has not taken yet) when that is later. Only a late clip moves; the clips
+  // after it are placed by their own moments, back on the grid.
+  std::int64_t FirstSample(Micros due, std::int64_t soonest) const;
 
   // The server reports `position` heard at `at`: if that is further from the mapping
   // than the tolerance, moves the mapping one step toward it. Returns whether it did.

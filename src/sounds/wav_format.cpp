@@ -31,8 +31,8 @@ class ImageWriter {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples) {
-  const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
-  std::vector<std::uint8_t> image(kWavHeaderBytes + samples.size() * 2);
+  const auto data_bytes = static_cast<std::uint32_t>(samples.size() * kBytesPerSample);
+  std::vector<std::uint8_t> image(kWavHeaderBytes + samples.size() * kBytesPerSample);
   ImageWriter out(image);
   out.Tag("RIFF");
   out.U32(data_bytes + kWavHeaderBytes - 8);
@@ -42,8 +42,8 @@ std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples) {
   out.U16(1);  // PCM
   out.U16(1);  // mono
   out.U32(kClipSampleRate);
-  out.U32(kClipSampleRate * 2);
-  out.U16(2);  // bytes per sample frame
+  out.U32(kClipSampleRate * kBytesPerSample);
+  out.U16(kBytesPerSample);  // per sample frame: mono
   out.U16(16);
   out.Tag("data");
   out.U32(data_bytes);
@@ -55,8 +55,8 @@ std::vector<std::int16_t> WavSamples(std::span<const std::uint8_t> image) {
   std::vector<std::int16_t> samples;
   if (image.size() < kWavHeaderBytes) return samples;
   const auto data = image.subspan(kWavHeaderBytes);
-  samples.reserve(data.size() / 2);
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+  samples.reserve(data.size() / kBytesPerSample);
+  for (std::size_t i = 0; i + 1 < data.size(); i += kBytesPerSample) {
     samples.push_back(static_cast<std::int16_t>(data[i] | (data[i + 1] << 8)));
   }
   return samples;

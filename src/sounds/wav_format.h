@@ -11,6 +11,7 @@ namespace quimbel {
 
 inline constexpr int kClipSampleRate = 8000;
 inline constexpr int kSamplesPerMs = kClipSampleRate / 1000;
+inline constexpr int kBytesPerSample = 2;
 inline constexpr int kWavHeaderBytes = 44;
 
 // A complete image; the RIFF sizes are 32-bit, so at most about 2^31 samples.

@@ -1,5 +1,6 @@
 // Plays a key string through the sound service at the player's cadence: one key every
-// 200 ms for the Long set, every 100 ms for the Short set.
+// 200 ms for the Long set, every 100 ms for the Short set, each call made at its
+// key's moment, however late this thread wakes for it.
 // Usage: play_keys KEYS long|short [LEAD_MS]
 // LEAD_MS (default 500) gives the service time to connect before the first key.
 #include <chrono>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "sequencer/start_tone.h"
+#include "sequencer/key_table.h"
 #include "sounds/pulse_clip_player.h"
 
 int main(int argc, char** argv) {
@@ -24,12 +25,14 @@ int main(int argc, char** argv) {
   const milliseconds cadence(set == quimbel::ToneSet::Long ? 200 : 100);
 
   quimbel::PulseClipPlayer player;
-  auto next = steady_clock::now() + lead;
-  for (char key : keys) {
-    std::this_thread::sleep_until(next);
-    quimbel::StartTone(player, static_cast<unsigned char>(key), set, next);
-    next += cadence;
+  auto moment = quimbel::SteadyClock::now() + lead;
+  for (const char key : keys) {
+    std::this_thread::sleep_until(moment);
+    if (const quimbel::KeyRow* row = quimbel::FindKey(static_cast<unsigned char>(key))) {
+      player.Play(quimbel::ClipName(*row, set), moment);
+    }
+    moment += cadence;
   }
   // Let the last clip play out.
-  std::this_thread::sleep_until(next + milliseconds(300));
+  std::this_thread::sleep_until(moment + milliseconds(300));
 }

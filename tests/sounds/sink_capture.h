@@ -1,5 +1,5 @@
 // What the private null sink played, as recorded from its monitor by the wrapper
-// script (raw S16LE mono at 48 kHz), and the tones found in it.
+// script (raw S16LE mono at the recording rate).
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace quimbel {
+#include "tones_heard.h"
 
-inline constexpr int kSinkRate = 48000;
+namespace quimbel {
 
 class SinkCapture {
  public:
@@ -28,17 +28,6 @@ class SinkCapture {
  private:
   std::string path_;
 };
-
-struct HeardTone {
-  double start_ms;  // from the first sample looked at
-  double length_ms;
-  int low_hz;  // the strongest of the four low DTMF frequencies
-  int high_hz;
-  bool clean;  // both frequencies far above every other DTMF frequency
-};
-
-// Stretches of sound, split by silence of at least 2 ms.
-std::vector<HeardTone> FindTones(std::span<const std::int16_t> samples);
 
 // Whether every sample from `from_ms` on is exactly 0.
 bool SilentFrom(std::span<const std::int16_t> samples, double from_ms);

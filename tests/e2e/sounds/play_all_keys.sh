@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Plays every key of both tone sets through the sound service into a private null sink
-# and requires the DTMF decoder to hear all sixteen, in order; then kills the server
-# in the middle of a pass and requires the player to carry on quietly.
-# Usage: play_all_keys.sh PLAY_KEYS_BINARY
+# and requires the DTMF decoder to hear all sixteen, in order, with every key start on
+# the grid to within 12 recorded samples (0.25 ms), on an idle machine and with both
+# cores held by busy processes; then kills the server in the middle of a pass and
+# requires the player to carry on quietly.
+# Usage: play_all_keys.sh PLAY_KEYS_BINARY RECORDING_REPORT_BINARY
 set -uo pipefail  # no -e: the shared helpers tolerate failing kills
-play_keys=$1
-. "$(dirname "$0")/../lib/services.sh"
-trap services_stop EXIT
+play_keys=$1 report=$2
+here=$(dirname "$0")
+. "$here/../lib/services.sh"
+. "$here/../../support/busy_load.sh"
+trap 'busy_stop; services_stop' EXIT
 pulse_start || exit 1
 # One recorder for the whole test keeps the null sink rendering in small blocks, as a
 # sound card would; a fresh sink renders its first two seconds in one block.
@@ -15,15 +19,27 @@ sleep 2.5
 
 keys='1234567890*#ABCD'
 status=0
-for set in long short; do
-  from=$(( $(stat -c %s "$services_dir/all.raw") / 2 * 2 ))
-  "$play_keys" "$keys" "$set"
+
+# Plays the keys from set $1 and checks what was heard, reported under label $2.
+pass() {
+  local from heard figures onsets worst
+  from=$(($(stat -c %s "$services_dir/all.raw") / 2 * 2))
+  "$play_keys" "$keys" "$1"
   sleep 0.3
-  tail -c +$((from + 1)) "$services_dir/all.raw" >"$services_dir/$set.raw"
-  heard=$(decode_dtmf "$services_dir/$set.raw" 2>/dev/null)
-  echo "$set: played $keys, heard $heard"
+  tail -c +$((from + 1)) "$services_dir/all.raw" >"$services_dir/pass.raw"
+  heard=$(decode_dtmf "$services_dir/pass.raw" 2>/dev/null)
+  figures=$("$report" intervals "$services_dir/pass.raw")
+  onsets=$(awk '$1 == "onsets" { print $2 }' <<<"$figures")
+  worst=$(awk '$1 == "step_worst_samples" { print $2 < 0 ? -$2 : $2 }' <<<"$figures")
+  echo "$2: played $keys, heard $heard; $onsets onsets, worst interval error ${worst:-?} samples"
   [ "$heard" = "$keys" ] || status=1
-done
+  [ "$onsets" = "${#keys}" ] && [ -n "$worst" ] && [ "$worst" -le 12 ] || status=1
+}
+
+for set in long short; do pass "$set" "$set"; done
+busy_start
+for set in long short; do pass "$set" "$set, both cores busy"; done
+busy_stop
 
 # The server dies mid-pass: the player finishes its pass on time, silently.
 "$play_keys" "$keys$keys" long >"$services_dir/out.txt" 2>&1 &

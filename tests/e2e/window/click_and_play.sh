@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Usage: click_and_play.sh QUIMBEL
+# Usage: click_and_play.sh QUIMBEL RECORDING_REPORT
 # Starts the program on a private display and sound server, clicks "1", "2", "3" and
 # " OK " in its window, and checks what the sound server played: the keys 1, 2, 3 as
-# DTMF, their tones starting 200 ms apart.
+# DTMF, their clips starting 200 ms apart to within 12 recorded samples (0.25 ms).
+# Then the same again with both cores held by busy processes.
 set -euo pipefail
-program=$1
+program=$1 report=$2
 source "$(dirname "$0")/../lib/services.sh"
 source "$(dirname "$0")/../lib/window.sh"
-trap 'app_stop; services_stop' EXIT
+source "$(dirname "$0")/../../support/busy_load.sh"
+trap 'busy_stop; app_stop; services_stop' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -22,33 +24,28 @@ record_start "$recording"
 # recorder on, it renders in small blocks as a sound card would.
 sleep 2.5
 
+# Plays the key string with " OK " and checks what was heard, reported under label $1.
+play_and_check() {
+  local from keys figures onsets worst
+  from=$(($(stat -c %s "$recording") / 2 * 2))
+  form_click_ok
+  sleep 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
+  tail -c +$((from + 1)) "$recording" >"$services_dir/pass.raw"
+  keys=$(decode_dtmf "$services_dir/pass.raw")
+  [ "$keys" = "123" ] || fail "$1: decoded '$keys', wanted '123'"
+  figures=$("$report" intervals "$services_dir/pass.raw")
+  onsets=$(awk '$1 == "onsets" { print $2 }' <<<"$figures")
+  worst=$(awk '$1 == "step_worst_samples" { print $2 < 0 ? -$2 : $2 }' <<<"$figures")
+  [ "$onsets" = 3 ] || fail "$1: found $onsets clips, wanted 3"
+  [ "$worst" -le 12 ] || fail "$1: a key start $worst samples off 200 ms: $("$report" tones "$services_dir/pass.raw" | tr '\n' ' ')"
+  echo "$1: decoded $keys, key starts 200 ms apart to within $worst samples"
+}
+
 app_start "$program"
 form_find || fail "no window"
 form_click_sounds  # off, so only the player sounds
 for key in 1 2 3; do form_click_key "$key"; done
-form_click_ok
-sleep 1.5      # 150 ms to the first key, 200 ms a key, the last clip 200 ms
-record_stop
-
-keys=$(decode_dtmf "$recording")
-[ "$keys" = "123" ] || fail "decoded '$keys', wanted '123'"
-
-# Tone onsets from the energy envelope in 1 ms blocks (48 samples): a loud block after
-# at least 30 quiet ones. Positions come from the sample count, not from arrival times.
-onsets=$(od -An -v -td2 -w2 "$recording" | awk '
-  { a = $1 < 0 ? -$1 : $1; sum += a; n++ }
-  n == 48 {
-    loud = sum / 48 > 1500
-    if (loud && quiet >= 30) print block
-    quiet = loud ? 0 : quiet + 1
-    block++; sum = 0; n = 0
-  }' | tr '\n' ' ')
-read -r -a at <<<"$onsets"
-[ "${#at[@]}" -eq 3 ] || fail "found ${#at[@]} tone onsets ($onsets), wanted 3"
-for i in 1 2; do
-  gap=$((at[i] - at[i - 1]))
-  if [ "$gap" -lt 185 ] || [ "$gap" -gt 215 ]; then
-    fail "tones $i and $((i + 1)) start $gap ms apart, wanted 200 +- 15 (onsets: $onsets)"
-  fi
-done
-echo "decoded $keys, onsets at $onsets ms"
+play_and_check idle
+busy_start
+play_and_check "both cores busy"
+busy_stop

@@ -1,8 +1,8 @@
-// The PulseAudio side of PulseClipPlayer. Start is called on the GUI thread and only
-// fills the shared slot and wakes the client thread; everything else runs on that
-// thread: connecting (and, after a failure, reconnecting no more often than every few
-// seconds), placing each clip in the stream at a fixed delay after its start call, and
-// corking the stream when it has been silent for a while.
+// The PulseAudio side of PulseClipPlayer, private to it. Start is called on the GUI
+// thread and only fills the shared slot and wakes the client thread; everything else
+// runs on that thread: connecting (and, after a failure, reconnecting no more often
+// than every few seconds), placing each clip in the stream a fixed lead after its
+// moment, and corking the stream when it has been silent for a while.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -27,11 +27,12 @@ class PulseClipPlayer::Service {
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
 
-  // Plays these S16LE samples at the clip rate from now on, cutting off the clip before.
-  void Start(std::span<const std::uint8_t> samples);
+  // Plays these S16LE samples at the clip rate from `moment` plus the lead on, cutting
+  // off the clip before.
+  void Start(std::span<const std::uint8_t> samples, SteadyClock::time_point moment);
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = SteadyClock;
 
   static void OnWake(pa_mainloop_api* api, pa_io_event* event, int fd, pa_io_event_flags_t flags,
                      void* self);
@@ -47,6 +48,7 @@ class PulseClipPlayer::Service {
   bool StreamReady() const;
   void PlayNewest();
   void AnchorAtUncork(Clock::time_point now);
+  std::int64_t Soonest(Clock::time_point now);
   void WriteUpTo(std::int64_t position);
   void RewriteFrom(std::int64_t position);
 
@@ -62,6 +64,7 @@ class PulseClipPlayer::Service {
   bool corked_ = true;
   Clock::time_point uncorked_at_;
   std::int64_t written_ = 0;  // stream position after the last sample written
+  std::chrono::microseconds rendered_ahead_{};
   ClipTimeline timeline_;
   StreamClock clock_;
   std::vector<std::uint8_t> buffer_;
