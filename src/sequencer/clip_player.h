@@ -8,6 +8,11 @@ namespace quimbel {
 // The clock that timer ticks, user events and the sound stream all count on.
 using SteadyClock = std::chrono::steady_clock;
 
+// A moment long past: the clip sounds as soon as the service can place it. A click on a
+// key wants its tone at once; the lead that keeps the player's steps on the grid would
+// only delay it.
+inline constexpr SteadyClock::time_point kAsSoonAsPossible{};
+
 // The sound service as the sequencer sees it: at most one clip sounds at a time.
 class ClipPlayer {
  public:

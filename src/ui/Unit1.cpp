@@ -91,9 +91,8 @@ void TForm1::CentreOnDesktop() {
 }
 
 void TForm1::KeyButtonClick(char32_t key) {
-  const SteadyClock::time_point clicked = SteadyClock::now();  // before a long text's update
   port_.SetKeyText(port_.KeyText() + key);
-  if (ui_->CheckBox1->isChecked()) StartTone(sound_, key, ToneSet::Long, clicked);
+  if (ui_->CheckBox1->isChecked()) StartTone(sound_, key, ToneSet::Long, kAsSoonAsPossible);
 }
 
 void TForm1::Help1Click() {

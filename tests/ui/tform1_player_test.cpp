@@ -196,16 +196,13 @@ class TForm1PlayerTest : public QObject {
     }
   }
 
-  void KeyClickCountsFromTheClick() {
+  // A key's own tone is not on the player's grid: it sounds at once, without the lead.
+  void KeyClickSoundsAtOnce() {
     FormFixture f;
     QVERIFY(f.Ready());
-    const SteadyClock::time_point before = SteadyClock::now();
     f.Click("Button5");
-    const SteadyClock::time_point after = SteadyClock::now();
     QCOMPARE(f.sound.Clips(), std::vector<std::string>{"s5"});
-    QVERIFY(f.sound.starts[0].moment >= before);
-    QVERIFY(f.sound.starts[0].moment <= f.sound.starts[0].called);
-    QVERIFY(f.sound.starts[0].called <= after);
+    QVERIFY(f.sound.starts[0].moment == quimbel::kAsSoonAsPossible);
   }
 
   void KeysAddedDuringPlaybackArePlayed() {
