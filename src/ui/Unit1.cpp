@@ -42,6 +42,8 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   ApplyWindowLook(*this);
+  // Labels size themselves to their captions, in their final font, so the stored sizes
+  // are only a start: a longer number then grows to the right of Left.
   for (QLabel* label : {ui_->Label1, ui_->Label2, ui_->Label3}) {
     label->ensurePolished();
     label->adjustSize();
