@@ -21,7 +21,7 @@ printf 'QWidget { background: red; }\n' >"$services_dir/red.qss"
 # place and size, title, a digest of its pixels, and what it printed.
 window_seen() {
   local log=$services_dir/app.log window=
-  XDG_RUNTIME_DIR=$services_dir/run "$program" "$@" >"$log" 2>&1 &
+  XDG_RUNTIME_DIR=$services_dir/run QT_QPA_PLATFORM=xcb "$program" "$@" >"$log" 2>&1 &
   app_pid=$!
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)

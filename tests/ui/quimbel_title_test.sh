@@ -25,7 +25,7 @@ failed=0
 for case in "${cases[@]}"; do
   name=${case%%|*} want=${case#*|}
   cp "$program" "$services_dir/$name"
-  XDG_RUNTIME_DIR=$services_dir/run "$services_dir/$name" 2>/dev/null &
+  XDG_RUNTIME_DIR=$services_dir/run QT_QPA_PLATFORM=xcb "$services_dir/$name" 2>/dev/null &
   app_pid=$!
   main=
   for _ in $(seq 100); do
@@ -33,6 +33,12 @@ for case in "${cases[@]}"; do
     [ -n "$main" ] && break
     sleep 0.1
   done
+  if [ -z "$main" ]; then
+    echo "program file '$name': no window" >&2
+    failed=1
+    stop_app
+    continue
+  fi
   # The menu from the keyboard: the pointer gives the window the focus (no window manager).
   eval "$(xdotool getwindowgeometry --shell "$main")"
   xdotool mousemove --sync $((X + 100)) $((Y + 100))
