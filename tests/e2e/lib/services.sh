@@ -60,7 +60,9 @@ xvfb_start() {
   local fifo n=
   fifo=$(mktemp -u "$services_dir/xvfb.XXXXXX")
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$services_dir/xvfb.log" 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and a program
+  # connecting just then is refused.
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$services_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   services_pids+=("$xvfb_pid")
   read -r -t 20 n <"$fifo" || true
