@@ -26,7 +26,7 @@ function errors(p, kind) {
 }
 function heard(name, title, peer) {
   p = "heard." name "."; q = "heard.paplay_" name "."
-  row(title " interval error, worst (mean), last key's drift", errors(p, "step"),
+  row(title " interval error, worst (mean), drift of the last key", errors(p, "step"),
       peer ? "paplay loop: " errors(q, "step") : "-",
       v(p "step_count") " intervals" (peer ? ", paplay " v(q "step_count") : "") "; " \
         decoded(p "decoded", r["heard.typed"]))
