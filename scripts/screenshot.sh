@@ -8,7 +8,7 @@ scripts/install-deps.sh screenshot
 program=${1:-build-app/src/ui/quimbel}
 [ -x "$program" ] || scripts/build.sh --app
 
-source tests/e2e/lib/services.sh
+source scripts/lib/services.sh
 trap services_stop EXIT
 xvfb_start
 

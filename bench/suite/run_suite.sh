@@ -15,7 +15,7 @@ else
   gaps=10 clicks=30 runs=7 steps=5000
 fi
 
-. "$here/../../tests/e2e/lib/services.sh"
+. "$here/../../scripts/lib/services.sh"
 results=$services_dir/results
 : >"$results"
 recorder=

@@ -5,7 +5,7 @@
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/lib/services.sh"
+. "$here/../../scripts/lib/services.sh"
 app_pid=
 stop_app() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null

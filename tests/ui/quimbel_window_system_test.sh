@@ -6,7 +6,7 @@
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/lib/services.sh"
+. "$here/../../scripts/lib/services.sh"
 runtime=$services_dir/run
 mkdir -p -m 700 "$runtime"
 app_pid=

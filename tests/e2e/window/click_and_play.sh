@@ -6,9 +6,9 @@
 # Then the same again with both cores held by busy processes.
 set -euo pipefail
 program=$1 report=$2
-source "$(dirname "$0")/../lib/services.sh"
-source "$(dirname "$0")/../lib/window.sh"
-source "$(dirname "$0")/../../support/busy_load.sh"
+source "$(dirname "$0")/../../../scripts/lib/services.sh"
+source "$(dirname "$0")/../../../scripts/lib/window.sh"
+source "$(dirname "$0")/../../../scripts/lib/busy_load.sh"
 trap 'busy_stop; app_stop; services_stop' EXIT
 
 fail() {
@@ -27,10 +27,10 @@ sleep 2.5
 # Plays the key string with " OK " and checks what was heard, reported under label $1.
 play_and_check() {
   local from keys figures onsets worst
-  from=$(($(stat -c %s "$recording") / 2 * 2))
+  from=$(recorded_bytes "$recording")
   form_click_ok
   sleep 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
-  tail -c +$((from + 1)) "$recording" >"$services_dir/pass.raw"
+  recorded_since "$recording" "$from" "$services_dir/pass.raw"
   keys=$(decode_dtmf "$services_dir/pass.raw")
   [ "$keys" = "123" ] || fail "$1: decoded '$keys', wanted '123'"
   figures=$("$report" intervals "$services_dir/pass.raw")

@@ -7,8 +7,8 @@ set -uo pipefail
 
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib/services.sh"
-source "$here/../lib/window.sh"
+source "$here/../../../scripts/lib/services.sh"
+source "$here/../../../scripts/lib/window.sh"
 trap 'app_stop; services_stop' EXIT
 
 failures=0

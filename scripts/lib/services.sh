@@ -1,6 +1,6 @@
-# Sourced by the end-to-end tests: a private PulseAudio server with a null sink "cap",
-# a recorder on its monitor, and a private Xvfb display. Everything is started and
-# stopped by process id; call services_stop from an EXIT trap.
+# Sourced by the tests, the benchmarks and scripts/screenshot.sh: a private PulseAudio
+# server with a null sink "cap", a recorder on its monitor, and a private Xvfb display.
+# Everything is started and stopped by process id; call services_stop from an EXIT trap.
 
 services_dir=$(mktemp -d /tmp/quimbel-e2e.XXXXXX)
 chmod 700 "$services_dir"
@@ -53,6 +53,12 @@ record_stop() {
   wait "$record_pid" 2>/dev/null || true
   record_pid=
 }
+
+# Bytes recorded so far in file $1, rounded down to whole samples.
+recorded_bytes() { echo $(($(stat -c %s "$1") / 2 * 2)); }
+
+# Copies what was recorded into $1 since byte $2 into file $3.
+recorded_since() { tail -c +$(($2 + 1)) "$1" >"$3"; }
 
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself and
 # writes it to a pipe once it listens, so tests running side by side never race for one.
