@@ -60,6 +60,13 @@ recorded_bytes() { echo $(($(stat -c %s "$1") / 2 * 2)); }
 # Copies what was recorded into $1 since byte $2 into file $3.
 recorded_since() { tail -c +$(($2 + 1)) "$1" >"$3"; }
 
+# Prints "ONSETS WORST" for recording $2 as the recording report $1 finds it: the clip
+# starts heard and the largest error of a step between them, in samples either way.
+recorded_steps() {
+  "$1" intervals "$2" | awk '$1 == "onsets" { n = $2 }
+    $1 == "step_worst_samples" { w = $2 < 0 ? -$2 : $2 } END { print n, w }'
+}
+
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself and
 # writes it to a pipe once it listens, so tests running side by side never race for one.
 xvfb_start() {

@@ -22,15 +22,13 @@ status=0
 
 # Plays the keys from set $1 and checks what was heard, reported under label $2.
 pass() {
-  local from heard figures onsets worst
+  local from heard onsets worst
   from=$(recorded_bytes "$services_dir/all.raw")
   "$play_keys" "$keys" "$1"
   sleep 0.3
   recorded_since "$services_dir/all.raw" "$from" "$services_dir/pass.raw"
   heard=$(decode_dtmf "$services_dir/pass.raw" 2>/dev/null)
-  figures=$("$report" intervals "$services_dir/pass.raw")
-  onsets=$(awk '$1 == "onsets" { print $2 }' <<<"$figures")
-  worst=$(awk '$1 == "step_worst_samples" { print $2 < 0 ? -$2 : $2 }' <<<"$figures")
+  read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
   echo "$2: played $keys, heard $heard; $onsets onsets, worst interval error ${worst:-?} samples"
   [ "$heard" = "$keys" ] || status=1
   [ "$onsets" = "${#keys}" ] && [ -n "$worst" ] && [ "$worst" -le 12 ] || status=1

@@ -26,16 +26,14 @@ sleep 2.5
 
 # Plays the key string with " OK " and checks what was heard, reported under label $1.
 play_and_check() {
-  local from keys figures onsets worst
+  local from keys onsets worst
   from=$(recorded_bytes "$recording")
   form_click_ok
   sleep 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
   recorded_since "$recording" "$from" "$services_dir/pass.raw"
   keys=$(decode_dtmf "$services_dir/pass.raw")
   [ "$keys" = "123" ] || fail "$1: decoded '$keys', wanted '123'"
-  figures=$("$report" intervals "$services_dir/pass.raw")
-  onsets=$(awk '$1 == "onsets" { print $2 }' <<<"$figures")
-  worst=$(awk '$1 == "step_worst_samples" { print $2 < 0 ? -$2 : $2 }' <<<"$figures")
+  read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
   [ "$onsets" = 3 ] || fail "$1: found $onsets clips, wanted 3"
   [ "$worst" -le 12 ] || fail "$1: a key start $worst samples off 200 ms: $("$report" tones "$services_dir/pass.raw" | tr '\n' ' ')"
   echo "$1: decoded $keys, key starts 200 ms apart to within $worst samples"
