@@ -47,6 +47,10 @@ record_start() {
   services_pids+=("$record_pid")
 }
 
+# Waits out a fresh null sink's first two seconds, which it renders in one block; after
+# that, with a recorder on its monitor, it renders in small blocks as a sound card would.
+sink_settle() { sleep 2.5; }
+
 record_stop() {
   [ -n "${record_pid:-}" ] || return 0
   kill "$record_pid" 2>/dev/null || true

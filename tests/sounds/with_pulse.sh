@@ -7,7 +7,5 @@ trap services_stop EXIT
 pulse_start || exit 1
 export QUIMBEL_SINK_CAPTURE="$services_dir/sink.raw"
 record_start "$QUIMBEL_SINK_CAPTURE"
-# A fresh null sink renders its first two seconds in one block; after that, with a
-# recorder on its monitor, it works in small blocks as a sound card would.
-sleep 2.5
+sink_settle
 "$@"

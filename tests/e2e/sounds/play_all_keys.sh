@@ -12,10 +12,9 @@ here=$(dirname "$0")
 . "$here/../../../scripts/lib/busy_load.sh"
 trap 'busy_stop; services_stop' EXIT
 pulse_start || exit 1
-# One recorder for the whole test keeps the null sink rendering in small blocks, as a
-# sound card would; a fresh sink renders its first two seconds in one block.
+# One recorder for the whole test keeps the null sink rendering in small blocks.
 record_start "$services_dir/all.raw"
-sleep 2.5
+sink_settle
 
 keys='1234567890*#ABCD'
 status=0

@@ -20,9 +20,7 @@ pulse_start
 xvfb_start
 recording="$services_dir/monitor.raw"
 record_start "$recording"
-# A fresh null sink renders its first two seconds in one block; after that, with the
-# recorder on, it renders in small blocks as a sound card would.
-sleep 2.5
+sink_settle
 
 # Plays the key string with " OK " and checks what was heard, reported under label $1.
 play_and_check() {
