@@ -97,6 +97,21 @@ xvfb_start() {
   return 1
 }
 
+# Starts openbox on the private display, in a home of its own, and waits until it
+# manages windows.
+openbox_start() {
+  local home i
+  home=$(mktemp -d "$services_dir/wm.XXXXXX")
+  HOME=$home openbox --sm-disable >>"$services_dir/openbox.log" 2>&1 &
+  services_pids+=("$!")
+  for i in $(seq 100); do
+    xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
+  return 1
+}
+
 # Decodes raw s16le mono 48 kHz audio in $1 and prints the DTMF keys heard, one line.
 decode_dtmf() {
   sox -t raw -r 48000 -e signed -b 16 -c 1 "$1" -t raw -r 22050 -e signed -b 16 -c 1 - |

@@ -23,11 +23,7 @@ wait_until() {
 
 xvfb_start || exit 1
 pulse_start || exit 1
-wm_home=$(mktemp -d "$services_dir/wm.XXXXXX")
-HOME=$wm_home openbox --sm-disable >"$services_dir/openbox.log" 2>&1 &
-services_pids+=($!)
-wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until wm_ready || { echo "openbox did not start" >&2; exit 1; }
+openbox_start || exit 1
 
 # Prints "X Y WIDTH HEIGHT" of the window's frame: its client area grown by the
 # frame the manager put around it.
