@@ -1,6 +1,7 @@
-# Sourced by the tests, the benchmarks and scripts/screenshot.sh: a private PulseAudio
-# server with a null sink "cap", a recorder on its monitor, and a private Xvfb display.
-# Everything is started and stopped by process id; call services_stop from an EXIT trap.
+# Sourced by the tests, the benchmarks and scripts/screenshot.sh: private servers for
+# one run, a PulseAudio or PipeWire server with a null sink "cap" and a recorder on its
+# monitor, an Xvfb display and openbox on it. Everything is started and stopped by
+# process id; call services_stop from an EXIT trap.
 
 services_dir=$(mktemp -d /tmp/quimbel-e2e.XXXXXX)
 chmod 700 "$services_dir"

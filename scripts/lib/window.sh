@@ -1,7 +1,7 @@
-# Sourced after services.sh by the tests and the benchmarks: starts the
-# program on the private display and works its main window by the places of its
-# controls in the client area (from Unit1.ui). With no window manager the window has no
-# frame and the client area is the bottom 367 pixels of the window, below the menu bar.
+# Sourced after services.sh by the tests and the benchmarks: starts the program on the
+# private display and works its main window by the places of its controls in the
+# client area (from Unit1.ui). With no window manager the window has no frame and the
+# client area is the bottom 367 pixels of the window, below the menu bar.
 
 # Starts "$@" (the program, maybe behind a tracer) in the background with the private
 # display and sound server, in the home $app_home (a fresh one unless set, as a new
