@@ -22,8 +22,7 @@ done
 
 scripts/install-deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIMBEL_TESTS=OFF >/dev/null
-cmake --build build-bench --target quimbel quimbel-render sound_timing \
-  bare_window sink_recorder recording_report step_cost
+cmake --build build-bench --target bench_programs
 bench/suite/run_suite.sh "$PWD/build-bench" "$quick" "$soak"
 # Both start-up ratios against the bare Qt window on one line; the goal is 1.2 for each.
 awk '{ v[$1] = $2 } END {

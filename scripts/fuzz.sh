@@ -19,12 +19,6 @@ CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUIMBEL_WERROR=ON -DQUIMBEL_TESTS=OFF -DQUIMBEL_FUZZ=ON -DQUIMBEL_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$dir" --target fuzz_targets
 
-declare -A max_len=(
-  [key_string_fuzzer]=1048577
-  [clip_lookup_fuzzer]=64
-  [render_arguments_fuzzer]=4096
-)
-
 work=$(mktemp -d)
 rm -rf "$dir/artifacts" && mkdir -p "$dir/artifacts"
 trap 'rm -rf "$work"' EXIT
@@ -39,12 +33,14 @@ for flags in '\x04' '\x0b'; do
   "$dir/fuzz/key_string_fuzzer" -rss_limit_mb=2048 "$work/large_key_string" >"$work/large.log" 2>&1 ||
     { status=1; tail -n 60 "$work/large.log"; cp "$work/large_key_string" "$dir/artifacts/"; }
 done
-for target in key_string_fuzzer clip_lookup_fuzzer render_arguments_fuzzer; do
+# CMake lists the targets, one "name max_len" a line; read on fd 3 so that nothing in
+# the loop takes the list as its input.
+while read -r -u 3 target max_len; do
   corpus="$work/$target"
   cp -r "fuzz/corpus/$target" "$corpus"
   echo "== $target (${seconds}s)"
   if ! "$dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
-      -max_len="${max_len[$target]}" -timeout=20 -print_final_stats=1 \
+      -max_len="$max_len" -timeout=20 -print_final_stats=1 \
       -artifact_prefix="$dir/artifacts/$target-" >"$work/$target.log" 2>&1; then
     status=1
     tail -n 60 "$work/$target.log"
@@ -53,5 +49,5 @@ for target in key_string_fuzzer clip_lookup_fuzzer render_arguments_fuzzer; do
     done
   fi
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/$target.log" || true
-done
+done 3<"$dir/fuzz/targets.txt"
 exit $status

@@ -8,7 +8,7 @@ scripts/install-deps.sh screenshot
 program=${1:-build-app/src/ui/quimbel}
 [ -x "$program" ] || scripts/build.sh --app
 
-source tests/e2e/lib/services.sh
+source scripts/lib/services.sh
 trap services_stop EXIT
 xvfb_start
 
@@ -29,10 +29,5 @@ capture() {
 }
 
 capture docs/screenshot.png window
-HOME=$services_dir openbox --sm-disable >/dev/null 2>&1 &
-services_pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+openbox_start
 capture docs/screenshot-wm.png frame

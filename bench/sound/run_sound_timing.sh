@@ -2,7 +2,7 @@
 # Runs the sound timing benchmark against a private PulseAudio null sink.
 # Usage: run_sound_timing.sh SOUND_TIMING_BINARY
 set -uo pipefail
-. "$(dirname "$0")/../../tests/e2e/lib/services.sh"
+. "$(dirname "$0")/../../scripts/lib/services.sh"
 trap services_stop EXIT
 pulse_start || exit 1
 "$1"

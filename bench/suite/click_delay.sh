@@ -8,8 +8,8 @@
 set -uo pipefail
 quimbel=$1 report=$2 recording=$3 clicks=$4
 here=$(dirname "$0")
-. "$here/../../tests/e2e/lib/services.sh"
-. "$here/../../tests/e2e/lib/window.sh"
+. "$here/../../scripts/lib/services.sh"
+. "$here/../../scripts/lib/window.sh"
 trap 'app_stop; services_stop' EXIT
 
 app_start "$quimbel"

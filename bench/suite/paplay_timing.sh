@@ -7,8 +7,8 @@
 set -uo pipefail
 render=$1 report=$2 recording=$3 gaps=$4
 here=$(dirname "$0")
-. "$here/../../tests/e2e/lib/services.sh"
-. "$here/../../tests/support/busy_load.sh"
+. "$here/../../scripts/lib/services.sh"
+. "$here/../../scripts/lib/busy_load.sh"
 . "$here/lib/proc.sh"
 trap 'busy_stop; wait; services_stop' EXIT
 

@@ -9,9 +9,9 @@
 set -uo pipefail
 quimbel=$1 report=$2 recording=$3 gaps=$4
 here=$(dirname "$0")
-. "$here/../../tests/e2e/lib/services.sh"
-. "$here/../../tests/e2e/lib/window.sh"
-. "$here/../../tests/support/busy_load.sh"
+. "$here/../../scripts/lib/services.sh"
+. "$here/../../scripts/lib/window.sh"
+. "$here/../../scripts/lib/busy_load.sh"
 . "$here/lib/proc.sh"
 trap 'busy_stop; app_stop; services_stop' EXIT
 

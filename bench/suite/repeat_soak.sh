@@ -6,8 +6,8 @@
 set -uo pipefail
 quimbel=$1 report=$2 recording=$3 seconds=$4
 here=$(dirname "$0")
-. "$here/../../tests/e2e/lib/services.sh"
-. "$here/../../tests/e2e/lib/window.sh"
+. "$here/../../scripts/lib/services.sh"
+. "$here/../../scripts/lib/window.sh"
 . "$here/lib/proc.sh"
 trap 'app_stop; services_stop' EXIT
 

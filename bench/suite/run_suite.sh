@@ -15,7 +15,7 @@ else
   gaps=10 clicks=30 runs=7 steps=5000
 fi
 
-. "$here/../../tests/e2e/lib/services.sh"
+. "$here/../../scripts/lib/services.sh"
 results=$services_dir/results
 : >"$results"
 recorder=
@@ -40,7 +40,7 @@ xvfb_start || exit 1
 recording=$services_dir/sink.raw
 "$bin/sink_recorder" "$recording" "$recording.t0" &
 recorder=$!
-sleep 2.5  # a fresh null sink renders its first seconds in one block
+sink_settle
 
 piece "timing as heard from the program" \
   "$here/program_timing.sh" "$quimbel" "$report" "$recording" "$gaps"

@@ -7,8 +7,8 @@
 set -uo pipefail
 quimbel=$1 bare=$2 runs=$3
 here=$(dirname "$0")
-. "$here/../../tests/e2e/lib/services.sh"
-. "$here/../../tests/e2e/lib/window.sh"
+. "$here/../../scripts/lib/services.sh"
+. "$here/../../scripts/lib/window.sh"
 . "$here/lib/proc.sh"
 trap 'app_stop; services_stop' EXIT
 

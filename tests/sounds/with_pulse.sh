@@ -2,12 +2,10 @@
 # Runs a command against a private PulseAudio server with a null sink whose monitor is
 # recorded from start to end; the command finds the recording in QUIMBEL_SINK_CAPTURE.
 set -uo pipefail  # no -e: the shared helpers tolerate failing kills
-. "$(dirname "$0")/../e2e/lib/services.sh"
+. "$(dirname "$0")/../../scripts/lib/services.sh"
 trap services_stop EXIT
 pulse_start || exit 1
 export QUIMBEL_SINK_CAPTURE="$services_dir/sink.raw"
 record_start "$QUIMBEL_SINK_CAPTURE"
-# A fresh null sink renders its first two seconds in one block; after that, with a
-# recorder on its monitor, it works in small blocks as a sound card would.
-sleep 2.5
+sink_settle
 "$@"

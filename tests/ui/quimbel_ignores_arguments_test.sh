@@ -6,13 +6,9 @@
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/lib/services.sh"
-app_pid=
-stop_app() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  app_pid=
-}
-trap 'stop_app; services_stop' EXIT
+. "$here/../../scripts/lib/services.sh"
+. "$here/../../scripts/lib/window.sh"
+trap 'app_stop; services_stop' EXIT
 xvfb_start || exit 1
 mkdir -p -m 700 "$services_dir/run"
 printf 'QWidget { background: red; }\n' >"$services_dir/red.qss"
@@ -20,14 +16,10 @@ printf 'QWidget { background: red; }\n' >"$services_dir/red.qss"
 # Starts the program with the arguments given and prints what a user sees of its window:
 # place and size, title, a digest of its pixels, and what it printed.
 window_seen() {
-  local log=$services_dir/app.log window=
+  local log=$services_dir/app.log window
   XDG_RUNTIME_DIR=$services_dir/run QT_QPA_PLATFORM=xcb "$program" "$@" >"$log" 2>&1 &
   app_pid=$!
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(window_of_pid "$app_pid")
   if [ -z "$window" ]; then
     echo "no window"
   else
@@ -36,7 +28,7 @@ window_seen() {
     xdotool getwindowname "$window"
     import -silent -window "$window" rgb:- | md5sum
   fi
-  stop_app
+  app_stop
   cat "$log"
 }
 

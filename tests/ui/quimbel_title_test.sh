@@ -5,13 +5,9 @@
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/lib/services.sh"
-app_pid=
-stop_app() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  app_pid=
-}
-trap 'stop_app; services_stop' EXIT
+. "$here/../../scripts/lib/services.sh"
+. "$here/../../scripts/lib/window.sh"
+trap 'app_stop; services_stop' EXIT
 xvfb_start || exit 1
 mkdir -p -m 700 "$services_dir/run"
 
@@ -27,16 +23,11 @@ for case in "${cases[@]}"; do
   cp "$program" "$services_dir/$name"
   XDG_RUNTIME_DIR=$services_dir/run QT_QPA_PLATFORM=xcb "$services_dir/$name" 2>/dev/null &
   app_pid=$!
-  main=
-  for _ in $(seq 100); do
-    main=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
-    [ -n "$main" ] && break
-    sleep 0.1
-  done
+  main=$(window_of_pid "$app_pid")
   if [ -z "$main" ]; then
     echo "program file '$name': no window" >&2
     failed=1
-    stop_app
+    app_stop
     continue
   fi
   # The menu from the keyboard: the pointer gives the window the focus (no window manager).
@@ -57,6 +48,6 @@ for case in "${cases[@]}"; do
     echo "program file '$name': box ${box:-not found}, caption '$got', expected '$want'" >&2
     failed=1
   fi
-  stop_app
+  app_stop
 done
 exit "$failed"

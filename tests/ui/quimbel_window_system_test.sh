@@ -6,15 +6,11 @@
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/lib/services.sh"
+. "$here/../../scripts/lib/services.sh"
 runtime=$services_dir/run
 mkdir -p -m 700 "$runtime"
-app_pid=
-stop_app() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  app_pid=
-}
-trap 'stop_app; services_stop' EXIT
+. "$here/../../scripts/lib/window.sh"
+trap 'app_stop; services_stop' EXIT
 
 xvfb_start || exit 1
 x_display=$DISPLAY
@@ -52,7 +48,7 @@ for case in "${cases[@]}"; do
   done
   # Lines that are not the Wayland protocol trace: the fallback must print nothing.
   noise=$(grep -v '^\[' "$log")
-  stop_app
+  app_stop
   if [ "$got" != "$want" ] || [ -n "$noise" ]; then
     echo "with '$vars': window on '${got:-nothing}', expected $want; stderr:" >&2
     printf '%s\n' "$noise" >&2

@@ -7,9 +7,9 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib/services.sh"
-source "$here/../lib/window.sh"
-source "$here/../lib/atspi.sh"
+source "$here/../../../scripts/lib/services.sh"
+source "$here/../../../scripts/lib/window.sh"
+source "$here/../../../scripts/lib/atspi.sh"
 trap 'app_stop; atspi_stop; services_stop' EXIT
 
 fail() {

@@ -9,7 +9,7 @@ set -uo pipefail
 app=$1
 window_tool=$2
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib/services.sh"
+source "$here/../../../scripts/lib/services.sh"
 source "$here/desktop_session.sh"
 trace_dir=$(mktemp -d /tmp/quimbel-trace.XXXXXX)
 trap 'app_stop; services_stop; rm -rf "$trace_dir"' EXIT

@@ -7,8 +7,8 @@
 # Usage: play_and_recover.sh QUIMBEL
 set -euo pipefail
 program=$1
-source "$(dirname "$0")/../lib/services.sh"
-source "$(dirname "$0")/../lib/window.sh"
+source "$(dirname "$0")/../../../scripts/lib/services.sh"
+source "$(dirname "$0")/../../../scripts/lib/window.sh"
 trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
 
 sequence='147*2580369#ABCD'

@@ -8,29 +8,26 @@
 set -uo pipefail  # no -e: the shared helpers tolerate failing kills
 play_keys=$1 report=$2
 here=$(dirname "$0")
-. "$here/../lib/services.sh"
-. "$here/../../support/busy_load.sh"
+. "$here/../../../scripts/lib/services.sh"
+. "$here/../../../scripts/lib/busy_load.sh"
 trap 'busy_stop; services_stop' EXIT
 pulse_start || exit 1
-# One recorder for the whole test keeps the null sink rendering in small blocks, as a
-# sound card would; a fresh sink renders its first two seconds in one block.
+# One recorder for the whole test keeps the null sink rendering in small blocks.
 record_start "$services_dir/all.raw"
-sleep 2.5
+sink_settle
 
 keys='1234567890*#ABCD'
 status=0
 
 # Plays the keys from set $1 and checks what was heard, reported under label $2.
 pass() {
-  local from heard figures onsets worst
-  from=$(($(stat -c %s "$services_dir/all.raw") / 2 * 2))
+  local from heard onsets worst
+  from=$(recorded_bytes "$services_dir/all.raw")
   "$play_keys" "$keys" "$1"
   sleep 0.3
-  tail -c +$((from + 1)) "$services_dir/all.raw" >"$services_dir/pass.raw"
+  recorded_since "$services_dir/all.raw" "$from" "$services_dir/pass.raw"
   heard=$(decode_dtmf "$services_dir/pass.raw" 2>/dev/null)
-  figures=$("$report" intervals "$services_dir/pass.raw")
-  onsets=$(awk '$1 == "onsets" { print $2 }' <<<"$figures")
-  worst=$(awk '$1 == "step_worst_samples" { print $2 < 0 ? -$2 : $2 }' <<<"$figures")
+  read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
   echo "$2: played $keys, heard $heard; $onsets onsets, worst interval error ${worst:-?} samples"
   [ "$heard" = "$keys" ] || status=1
   [ "$onsets" = "${#keys}" ] && [ -n "$worst" ] && [ "$worst" -le 12 ] || status=1

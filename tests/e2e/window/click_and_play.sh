@@ -6,9 +6,9 @@
 # Then the same again with both cores held by busy processes.
 set -euo pipefail
 program=$1 report=$2
-source "$(dirname "$0")/../lib/services.sh"
-source "$(dirname "$0")/../lib/window.sh"
-source "$(dirname "$0")/../../support/busy_load.sh"
+source "$(dirname "$0")/../../../scripts/lib/services.sh"
+source "$(dirname "$0")/../../../scripts/lib/window.sh"
+source "$(dirname "$0")/../../../scripts/lib/busy_load.sh"
 trap 'busy_stop; app_stop; services_stop' EXIT
 
 fail() {
@@ -20,22 +20,18 @@ pulse_start
 xvfb_start
 recording="$services_dir/monitor.raw"
 record_start "$recording"
-# A fresh null sink renders its first two seconds in one block; after that, with the
-# recorder on, it renders in small blocks as a sound card would.
-sleep 2.5
+sink_settle
 
 # Plays the key string with " OK " and checks what was heard, reported under label $1.
 play_and_check() {
-  local from keys figures onsets worst
-  from=$(($(stat -c %s "$recording") / 2 * 2))
+  local from keys onsets worst
+  from=$(recorded_bytes "$recording")
   form_click_ok
   sleep 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
-  tail -c +$((from + 1)) "$recording" >"$services_dir/pass.raw"
+  recorded_since "$recording" "$from" "$services_dir/pass.raw"
   keys=$(decode_dtmf "$services_dir/pass.raw")
   [ "$keys" = "123" ] || fail "$1: decoded '$keys', wanted '123'"
-  figures=$("$report" intervals "$services_dir/pass.raw")
-  onsets=$(awk '$1 == "onsets" { print $2 }' <<<"$figures")
-  worst=$(awk '$1 == "step_worst_samples" { print $2 < 0 ? -$2 : $2 }' <<<"$figures")
+  read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
   [ "$onsets" = 3 ] || fail "$1: found $onsets clips, wanted 3"
   [ "$worst" -le 12 ] || fail "$1: a key start $worst samples off 200 ms: $("$report" tones "$services_dir/pass.raw" | tr '\n' ' ')"
   echo "$1: decoded $keys, key starts 200 ms apart to within $worst samples"

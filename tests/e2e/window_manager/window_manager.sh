@@ -7,8 +7,8 @@ set -uo pipefail
 
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib/services.sh"
-source "$here/../lib/window.sh"
+source "$here/../../../scripts/lib/services.sh"
+source "$here/../../../scripts/lib/window.sh"
 trap 'app_stop; services_stop' EXIT
 
 failures=0
@@ -23,11 +23,7 @@ wait_until() {
 
 xvfb_start || exit 1
 pulse_start || exit 1
-wm_home=$(mktemp -d "$services_dir/wm.XXXXXX")
-HOME=$wm_home openbox --sm-disable >"$services_dir/openbox.log" 2>&1 &
-services_pids+=($!)
-wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until wm_ready || { echo "openbox did not start" >&2; exit 1; }
+openbox_start || exit 1
 
 # Prints "X Y WIDTH HEIGHT" of the window's frame: its client area grown by the
 # frame the manager put around it.

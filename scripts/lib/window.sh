@@ -1,7 +1,7 @@
-# Sourced after services.sh by the end-to-end tests and the benchmarks: starts the
-# program on the private display and works its main window by the places of its
-# controls in the client area (from Unit1.ui). With no window manager the window has no
-# frame and the client area is the bottom 367 pixels of the window, below the menu bar.
+# Sourced after services.sh by the tests and the benchmarks: starts the program on the
+# private display and works its main window by the places of its controls in the
+# client area (from Unit1.ui). With no window manager the window has no frame and the
+# client area is the bottom 367 pixels of the window, below the menu bar.
 
 # Starts "$@" (the program, maybe behind a tracer) in the background with the private
 # display and sound server, in the home $app_home (a fresh one unless set, as a new
@@ -20,6 +20,17 @@ app_stop() {
   kill "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
   app_pid=
+}
+
+# Prints the id of the first visible window of process $1, waiting up to 10 s.
+window_of_pid() {
+  local i id
+  for i in $(seq 100); do
+    id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }
 
 # Prints the id of the first visible window whose name matches $1, waiting up to 30 s.

@@ -1,6 +1,7 @@
-# Sourced by the end-to-end tests: a private PulseAudio server with a null sink "cap",
-# a recorder on its monitor, and a private Xvfb display. Everything is started and
-# stopped by process id; call services_stop from an EXIT trap.
+# Sourced by the tests, the benchmarks and scripts/screenshot.sh: private servers for
+# one run, a PulseAudio or PipeWire server with a null sink "cap" and a recorder on its
+# monitor, an Xvfb display and openbox on it. Everything is started and stopped by
+# process id; call services_stop from an EXIT trap.
 
 services_dir=$(mktemp -d /tmp/quimbel-e2e.XXXXXX)
 chmod 700 "$services_dir"
@@ -47,11 +48,28 @@ record_start() {
   services_pids+=("$record_pid")
 }
 
+# Waits out a fresh null sink's first two seconds, which it renders in one block; after
+# that, with a recorder on its monitor, it renders in small blocks as a sound card would.
+sink_settle() { sleep 2.5; }
+
 record_stop() {
   [ -n "${record_pid:-}" ] || return 0
   kill "$record_pid" 2>/dev/null || true
   wait "$record_pid" 2>/dev/null || true
   record_pid=
+}
+
+# Bytes recorded so far in file $1, rounded down to whole samples.
+recorded_bytes() { echo $(($(stat -c %s "$1") / 2 * 2)); }
+
+# Copies what was recorded into $1 since byte $2 into file $3.
+recorded_since() { tail -c +$(($2 + 1)) "$1" >"$3"; }
+
+# Prints "ONSETS WORST" for recording $2 as the recording report $1 finds it: the clip
+# starts heard and the largest error of a step between them, in samples either way.
+recorded_steps() {
+  "$1" intervals "$2" | awk '$1 == "onsets" { n = $2 }
+    $1 == "step_worst_samples" { w = $2 < 0 ? -$2 : $2 } END { print n, w }'
 }
 
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself and
@@ -79,6 +97,21 @@ xvfb_start() {
     sleep 0.1
   done
   echo "Xvfb did not answer" >&2
+  return 1
+}
+
+# Starts openbox on the private display, in a home of its own, and waits until it
+# manages windows.
+openbox_start() {
+  local home i
+  home=$(mktemp -d "$services_dir/wm.XXXXXX")
+  HOME=$home openbox --sm-disable >>"$services_dir/openbox.log" 2>&1 &
+  services_pids+=("$!")
+  for i in $(seq 100); do
+    xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
   return 1
 }
 
