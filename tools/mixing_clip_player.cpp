@@ -13,12 +13,12 @@ constexpr std::array<std::uint8_t, 4096> kSilence{};
 
 }  // namespace
 
-void MixingClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point /*moment*/) {
+void MixingClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point moment) {
   const auto image = FindClip(clip_name);
   if (image.size() < kWavHeaderBytes) return;
   // Starts only move forward: what lies before this one is final, and what the clip
   // sounding had left past it is cut off.
-  const std::int64_t start = StartSample();
+  const std::int64_t start = StartSample(moment);
   WriteUpTo(start);
   clip_ = image.subspan(kWavHeaderBytes);
   clip_start_ = start;

@@ -5,9 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <utility>
 
 #include "sequencer/clip_player.h"
 #include "sequencer/virtual_event_loop.h"
@@ -18,10 +16,9 @@ namespace quimbel {
 
 class MixingClipPlayer final : public ClipPlayer {
  public:
-  // `now` gives the time of a start in ms since the beginning of the track. Without a
+  // Each clip starts at its moment, in ms since the beginning of the track. Without a
   // sink the track is only measured.
-  MixingClipPlayer(std::function<Millis()> now, TrackSink* sink)
-      : now_(std::move(now)), sink_(sink) {}
+  explicit MixingClipPlayer(TrackSink* sink) : sink_(sink) {}
 
   void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
 
@@ -36,10 +33,11 @@ class MixingClipPlayer final : public ClipPlayer {
 
  private:
   // The one place that says where a clip starts in the track.
-  std::int64_t StartSample() const { return now_() * kSamplesPerMs; }
+  static std::int64_t StartSample(SteadyClock::time_point moment) {
+    return MillisOf(moment) * kSamplesPerMs;
+  }
   void WriteUpTo(std::int64_t end);
 
-  std::function<Millis()> now_;
   TrackSink* sink_;
   std::span<const std::uint8_t> clip_;  // the samples of the clip sounding, or none
   std::int64_t clip_start_ = 0;

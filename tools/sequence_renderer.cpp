@@ -11,7 +11,7 @@ namespace quimbel {
 namespace {
 
 struct Rig {
-  explicit Rig(TrackSink* sink) : sound([this] { return session.Loop().Now(); }, sink) {}
+  explicit Rig(TrackSink* sink) : sound(sink) {}
 
   MixingClipPlayer sound;
   SimulatedSession session{sound};

@@ -30,12 +30,10 @@ void PrintTo(const MixCase& c, std::ostream* os) { *os << c.name; }
 class Mixing : public ::testing::TestWithParam<MixCase> {};
 
 TEST_P(Mixing, LaysEachClipAtItsStart) {
-  Millis now = 0;
   testing::CollectedTrack track;
-  MixingClipPlayer player([&now] { return now; }, &track);
-  MixingClipPlayer measure([&now] { return now; }, nullptr);
+  MixingClipPlayer player(&track);
+  MixingClipPlayer measure(nullptr);
   for (const Start& start : GetParam().starts) {
-    now = start.at;
     player.Play(start.clip, AtMillis(start.at));
     measure.Play(start.clip, AtMillis(start.at));
   }
