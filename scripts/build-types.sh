@@ -2,7 +2,7 @@
 # Builds everything, tests included, as a packager would: plain CMake with the build
 # types given (default Release), Debian's hardening flags from dpkg-buildflags in the
 # environment, warnings as errors; then runs the tests that need no sound server or
-# end-to-end setup (the normal build runs those).
+# end-to-end setup. (scripts/test.sh builds Release this way and runs every test.)
 # Each type builds in build-<type>/ (lower case).
 # Usage: scripts/build-types.sh [Release | Debug | RelWithDebInfo | MinSizeRel ...]
 set -euo pipefail

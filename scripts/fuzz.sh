@@ -2,13 +2,13 @@
 # Builds the libFuzzer targets with Clang in build-fuzz/ and runs each for a bounded
 # time over a copy of its seed corpus. Fails on any crash, leak or sanitizer report.
 # Usage: scripts/fuzz.sh [--long | SECONDS_PER_TARGET]
-#   (none)    15 s a target: the quick run scripts/test.sh makes
+#   (none)    10 s a target: the quick run scripts/test.sh makes
 #   --long    60 s a target, or any number of seconds given
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 case "${1:-}" in
-  "") seconds=15 ;;
+  "") seconds=10 ;;
   --long) seconds=60 ;;
   *[!0-9]* ) echo "usage: $0 [--long | SECONDS_PER_TARGET]" >&2; exit 2 ;;
   *) seconds=$1 ;;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a normal build and
-# an AddressSanitizer + UndefinedBehaviorSanitizer build; then a short fuzz run
+# Installs what is missing, then builds and runs every test twice: the build a packager
+# makes (Release with Debian's hardening flags) and an AddressSanitizer +
+# UndefinedBehaviorSanitizer build; then a short fuzz run
 # (scripts/fuzz.sh --long fuzzes longer). Tests that can share the machine run side
 # by side; the end-to-end ones each start their own display and sound server.
 set -euo pipefail
@@ -39,17 +40,13 @@ run_tests() {
 
 timed install scripts/install-deps.sh test
 
-echo "== normal build"
-timed "normal build" scripts/build.sh
-timed "normal tests" run_tests build
+echo "== release build"
+timed "release build" scripts/build.sh --release
+timed "release tests" run_tests build-release
 
 echo "== sanitize build"
 timed "sanitize build" scripts/build.sh --sanitize
 timed "sanitize tests" run_tests build-asan
-
-# A packager's build: plain CMake, Release, Debian's hardening flags.
-echo "== hardened release build"
-if timed "release build" scripts/build-types.sh Release; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 echo "== fuzz"
 if timed fuzz scripts/fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi

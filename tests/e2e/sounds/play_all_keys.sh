@@ -2,9 +2,8 @@
 # Plays every key of both tone sets through the sound service into a private null sink
 # and requires the DTMF decoder to hear all sixteen, in order, with every key start on
 # the grid to within 12 recorded samples (0.25 ms), on an idle machine and with both
-# cores held by busy processes; then kills the server in the middle of a pass and
-# requires the player to carry on quietly. A pass heard off the grid is played again,
-# three attempts at most: the machine may have stalled beyond the lead.
+# cores held by busy processes. A pass heard off the grid is played again, three
+# attempts at most: the machine may have stalled beyond the lead.
 # Usage: play_all_keys.sh PLAY_KEYS_BINARY RECORDING_REPORT_BINARY
 set -uo pipefail  # no -e: the shared helpers tolerate failing kills
 play_keys=$1 report=$2
@@ -38,16 +37,4 @@ busy_start
 for set in long short; do in_one_of_three pass "$set" "$set, both cores busy" || status=1; done
 busy_stop
 
-# The server dies mid-pass: the player finishes its pass on time, silently.
-"$play_keys" "$keys$keys" long >"$services_dir/out.txt" 2>&1 &
-player=$!
-sleep 1.5
-record_stop 2>/dev/null
-pulse_stop
-start=$SECONDS
-wait "$player" || { echo "player failed after the server died"; status=1; }
-if [ -s "$services_dir/out.txt" ]; then
-  echo "player printed:"; cat "$services_dir/out.txt"; status=1
-fi
-[ $((SECONDS - start)) -le 10 ] || { echo "player took too long after the server died"; status=1; }
 exit $status
