@@ -30,7 +30,9 @@ timed() {
 # Runs one build's tests and adds them to the counts.
 run_tests() {
   local status=0 total bad
-  (cd "$1" && ctest --output-on-failure --timeout 600 -j "$(nproc)") | tee "$log" || status=$?
+  # Two tests a core: most wait on a display or a sound server, not on the processor.
+  # Those that measure sound to the sample run alone.
+  (cd "$1" && ctest --output-on-failure --timeout 600 -j $((2 * $(nproc)))) | tee "$log" || status=$?
   total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
   passed=$((passed + ${total:-0} - ${bad:-0}))

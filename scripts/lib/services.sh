@@ -162,8 +162,18 @@ pipewire_start() {
     pactl info >/dev/null 2>&1 && break
     sleep 0.1
   done
-  pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 >/dev/null &&
-    pactl set-default-sink cap || { echo "PipeWire did not answer" >&2; return 1; }
+  # Answering is not ready: just after a restart the server may still refuse a module,
+  # or not know the new sink yet ("Not supported").
+  local loaded=
+  for i in $(seq 50); do
+    [ -n "$loaded" ] ||
+      loaded=$(pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 2>/dev/null) ||
+      loaded=
+    [ -n "$loaded" ] && pactl set-default-sink cap 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "PipeWire did not answer" >&2
+  return 1
 }
 
 # Kills every PipeWire process at once, as a crash would, and waits until all are gone.
