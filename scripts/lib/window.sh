@@ -54,10 +54,21 @@ form_find() {
   client_y=$((Y + HEIGHT - 367))
 }
 
+# Moves the pointer to X Y on the screen and waits until it is there. xdotool's --sync
+# waits for the pointer to move: 15 s when it stands there already.
+pointer_to() {
+  [ "$(xdotool getmouselocation | cut -d ' ' -f 1-2)" = "x:$1 y:$2" ] ||
+    xdotool mousemove --sync "$1" "$2"
+}
+
 # Presses (form_press) or clicks (form_click) at a place in the client area.
-form_press() { xdotool mousemove --sync $((client_x + $1)) $((client_y + $2)) mousedown 1; }
+form_press() {
+  pointer_to $((client_x + $1)) $((client_y + $2))
+  xdotool mousedown 1
+}
 form_click() {
-  xdotool mousemove --sync $((client_x + $1)) $((client_y + $2)) click 1
+  pointer_to $((client_x + $1)) $((client_y + $2))
+  xdotool click 1
   sleep 0.2
 }
 

@@ -32,7 +32,7 @@ for case in "${cases[@]}"; do
   fi
   # The menu from the keyboard: the pointer gives the window the focus (no window manager).
   eval "$(xdotool getwindowgeometry --shell "$main")"
-  xdotool mousemove --sync $((X + 100)) $((Y + 100))
+  pointer_to $((X + 100)) $((Y + 100))
   sleep 0.3
   xdotool key alt
   sleep 0.3
