@@ -2,16 +2,16 @@
 # Builds the Debian package as scripts/package.sh makes it and checks it as Debian
 # would: lintian finds no error and no warning, any lintian override gives its reason
 # in a comment, and every program is built with every hardening feature.
-# Usage: lintian.sh BUILD_DIR
+# Usage: lintian.sh [--built] BUILD_DIR   (as scripts/package.sh takes them)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
+build=${!#}
 root=$(mktemp -d /tmp/quimbel-package.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-deb=$("$here/../../scripts/package.sh" "$build")
+deb=$("$here/../../scripts/package.sh" "$@")
 echo "package: $deb"
 dpkg-deb --info "$deb"
 
