@@ -6,25 +6,13 @@
 #include <span>
 #include <string>
 
+#include "clip_image_bytes.h"
 #include "sequencer/key_table.h"
 #include "sounds/clip_generator.h"
 #include "sounds/clip_set.h"
 
 namespace quimbel {
 namespace {
-
-std::uint32_t U32At(std::span<const std::uint8_t> image, std::size_t at) {
-  return image[at] | image[at + 1] << 8 | image[at + 2] << 16 |
-         static_cast<std::uint32_t>(image[at + 3]) << 24;
-}
-
-std::uint16_t U16At(std::span<const std::uint8_t> image, std::size_t at) {
-  return static_cast<std::uint16_t>(image[at] | image[at + 1] << 8);
-}
-
-std::int16_t SampleAt(std::span<const std::uint8_t> image, int k) {
-  return static_cast<std::int16_t>(U16At(image, kWavHeaderBytes + 2 * static_cast<std::size_t>(k)));
-}
 
 std::string TagAt(std::span<const std::uint8_t> image, std::size_t at) {
   return std::string(image.begin() + static_cast<std::ptrdiff_t>(at),

@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "clip_image_bytes.h"
 #include "sounds/clip_generator.h"
 
 namespace quimbel {
 namespace {
-
-std::int16_t SampleAt(std::span<const std::uint8_t> image, int k) {
-  const std::size_t at = kWavHeaderBytes + 2 * static_cast<std::size_t>(k);
-  return static_cast<std::int16_t>(image[at] | (image[at + 1] << 8));
-}
 
 struct SampleCase {
   const char* clip;
