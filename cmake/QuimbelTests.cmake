@@ -10,9 +10,9 @@
 # AREA.Suite.Case (parameterised cases keep their generated name, without the value
 # gtest appends), labelled LABEL.
 function(quimbel_gtests target area label)
-  # One compilation of GoogleTest's headers per program rather than per file: the test
-  # programs build in a third of the time.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  # GoogleTest's headers compiled once for every few files rather than once a file; in
+  # small batches, so that the last of them does not keep one core busy alone.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 3)
   gtest_discover_tests(${target} TEST_PREFIX ${area}. NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
 endfunction()
