@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # The real program on a PipeWire desktop: PipeWire, WirePlumber and pipewire-pulse as a
-# session runs them, a null sink recorded from its monitor, keys typed into the window.
-#   play     played once, the keys must decode in order with their tones 200 ms apart,
-#            to within the scatter of PipeWire's capture; a pass heard off is played
-#            again, three attempts at most
-#   recover  PipeWire is killed during a repeating pass and started again, and the keys
-#            must be heard again, in order, with no restart of the program
-# Usage: play_and_recover.sh QUIMBEL play|recover
+# session runs them, a null sink recorded from its monitor. Keys typed into the window
+# and played must decode in order with their tones 200 ms apart, to within the scatter
+# of PipeWire's capture; then PipeWire is killed during a repeating pass and started
+# again, and the keys must be heard again, in order, with no restart of the program.
+# A pass heard off is played again, three attempts at most.
+# Usage: play_and_recover.sh QUIMBEL
 set -euo pipefail
-program=$1 check=$2
-case $check in play | recover) ;; *) echo "usage: $0 QUIMBEL play|recover" >&2; exit 2 ;; esac
+program=$1
 source "$(dirname "$0")/../../../scripts/lib/services.sh"
 source "$(dirname "$0")/../../../scripts/lib/window.sh"
 trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
@@ -77,10 +75,7 @@ app_start "$program"
 form_find || fail "no window"
 form_click_sounds # off, so only the player sounds
 form_type_keys "$sequence"
-if [ "$check" = play ]; then
-  in_one_of_three play_and_check || fail "not heard as played: $sequence, tones 200 ms apart"
-  exit 0
-fi
+in_one_of_three play_and_check || fail "not heard as played: $sequence, tones 200 ms apart"
 
 # Repeat, and kill PipeWire once the repeating pass is heard.
 form_click_repeat
