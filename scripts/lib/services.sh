@@ -162,10 +162,10 @@ pipewire_start() {
     pactl info >/dev/null 2>&1 && break
     sleep 0.1
   done
-  # Answering is not ready: just after a restart the server may still refuse a module,
-  # or not know the new sink yet ("Not supported").
+  # Answering is not ready: just after a start the server may still refuse a module, or
+  # not know the new sink yet ("Not supported"), for seconds on a busy machine.
   local loaded=
-  for i in $(seq 50); do
+  for i in $(seq 100); do
     [ -n "$loaded" ] ||
       loaded=$(pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 2>/dev/null) ||
       loaded=

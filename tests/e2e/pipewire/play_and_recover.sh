@@ -21,7 +21,7 @@ reconnect_limit=15
 fail() {
   echo "FAIL: $*" >&2
   echo "--- program output" >&2
-  cat "$app_home/app.log" >&2 || true
+  [ -z "${app_home:-}" ] || cat "$app_home/app.log" >&2
   exit 1
 }
 
