@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds Quimbel. Usage: scripts/build.sh [--release | --sanitize | --app]
-#   (none)       everything, tests and benchmarks included, in build/
-#   --release    the same as a packager builds it: Release, Debian's hardening flags,
-#                in build-release/
-#   --sanitize   the tests with AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan/
-#                (no benchmarks: they print figures, which sanitizers would distort)
-#   --app        only the programs, in build-app/
+# Configures and builds Quimbel.
+# Usage: scripts/build.sh [--packager [TYPE] | --sanitize | --app]
+#   (none)            everything, tests and benchmarks included, in build/
+#   --packager [TYPE] everything as a packager builds it: build type TYPE (default
+#                     Release) with Debian's hardening flags, in build-<type>/ (lower case)
+#   --sanitize        the tests with AddressSanitizer + UndefinedBehaviorSanitizer, in
+#                     build-asan/ (no benchmarks: they print figures, which sanitizers
+#                     would distort)
+#   --app             only the programs, in build-app/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,15 +16,17 @@ type=RelWithDebInfo
 flags=()
 case "${1:-}" in
   "") ;;
-  --release)
-    dir=build-release type=Release
+  --packager)
+    type=${2:-Release}
+    dir=build-${type,,}
     source scripts/hardening-flags.sh
+    echo "== $type build with CXXFLAGS='$CXXFLAGS' CPPFLAGS='$CPPFLAGS' LDFLAGS='$LDFLAGS'"
     # CMake reads the flags from the environment only when it first configures.
     rm -f "$dir/CMakeCache.txt"
     ;;
   --sanitize) dir=build-asan flags+=(-DQUIMBEL_SANITIZE=ON -DQUIMBEL_BENCHMARKS=OFF) ;;
   --app) dir=build-app flags+=(-DQUIMBEL_TESTS=OFF -DQUIMBEL_BENCHMARKS=OFF) ;;
-  *) echo "usage: $0 [--release | --sanitize | --app]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--packager [TYPE] | --sanitize | --app]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUIMBEL_WERROR=ON "${flags[@]}" >/dev/null
 cmake --build "$dir"

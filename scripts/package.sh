@@ -3,7 +3,7 @@
 # prints the package's path. Install it with: apt-get install ./build-package/quimbel_*.deb
 # Usage: scripts/package.sh [BUILD_DIR]     (default build-package)
 #        scripts/package.sh --built DIR     packs DIR, built already as this script
-#                                           builds (scripts/build.sh --release does)
+#                                           builds (scripts/build.sh --packager does)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run

@@ -43,7 +43,7 @@ run_tests() {
 timed install scripts/install-deps.sh test
 
 echo "== release build"
-timed "release build" scripts/build.sh --release
+timed "release build" scripts/build.sh --packager
 timed "release tests" run_tests build-release
 
 echo "== sanitize build"

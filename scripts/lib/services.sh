@@ -167,8 +167,7 @@ pipewire_start() {
   local loaded=
   for i in $(seq 100); do
     [ -n "$loaded" ] ||
-      loaded=$(pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 2>/dev/null) ||
-      loaded=
+      loaded=$(pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 2>/dev/null) || true
     [ -n "$loaded" ] && pactl set-default-sink cap 2>/dev/null && return 0
     sleep 0.1
   done
