@@ -21,7 +21,7 @@ cmake --build "$dir" --target fuzz_targets
 
 work=$(mktemp -d)
 rm -rf "$dir/artifacts" && mkdir -p "$dir/artifacts"
-trap 'rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -33,15 +33,24 @@ for flags in '\x04' '\x0b'; do
   "$dir/fuzz/key_string_fuzzer" -rss_limit_mb=2048 "$work/large_key_string" >"$work/large.log" 2>&1 ||
     { status=1; tail -n 60 "$work/large.log"; cp "$work/large_key_string" "$dir/artifacts/"; }
 done
-# CMake lists the targets, one "name max_len" a line; read on fd 3 so that nothing in
-# the loop takes the list as its input.
+# The targets fuzz side by side, each for the time given; their reports follow in turn.
+# CMake lists them, one "name max_len" a line; read on fd 3 so that nothing in the loop
+# takes the list as its input.
+targets=()
+pids=()
 while read -r -u 3 target max_len; do
   corpus="$work/$target"
   cp -r "fuzz/corpus/$target" "$corpus"
+  "$dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -max_len="$max_len" -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts/$target-" >"$work/$target.log" 2>&1 &
+  targets+=("$target")
+  pids+=("$!")
+done 3<"$dir/fuzz/targets.txt"
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
   echo "== $target (${seconds}s)"
-  if ! "$dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
-      -max_len="$max_len" -timeout=20 -print_final_stats=1 \
-      -artifact_prefix="$dir/artifacts/$target-" >"$work/$target.log" 2>&1; then
+  if ! wait "${pids[$i]}"; then
     status=1
     tail -n 60 "$work/$target.log"
     for artifact in "$dir/artifacts/$target-"*; do
@@ -49,5 +58,5 @@ while read -r -u 3 target max_len; do
     done
   fi
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/$target.log" || true
-done 3<"$dir/fuzz/targets.txt"
+done
 exit $status
