@@ -32,7 +32,7 @@ class CentredMessageBox final : public QMessageBox {
 void ShowPlainMessage(QWidget* owner, const QString& title, const QString& text) {
   CentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.setFont(WindowFont(11));
+  box.setFont(WindowFont(kWindowFontPixels));
   // A button of our own: a standard one may carry the desktop theme's icon and text.
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);

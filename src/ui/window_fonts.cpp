@@ -1,6 +1,7 @@
 #include "ui/window_fonts.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -47,6 +48,7 @@ void LoadWindowFonts() {
                                                              << QStringLiteral("Verdana")
                                                              << QStringLiteral("DejaVu Sans"));
   }
+  QGuiApplication::setFont(WindowFont(kWindowFontPixels));
 }
 
 QFont WindowFont(int pixels, bool bold) {

@@ -4,9 +4,13 @@
 
 namespace quimbel {
 
-// Makes "Tahoma", the face the window is drawn in, available to the application: from
-// Wine's free Tahoma files where installed, otherwise by naming a similar sans face.
-// Call once the application object exists.
+// The height of the window font, in pixels.
+inline constexpr int kWindowFontPixels = 11;
+
+// Makes "Tahoma", the face the window is drawn in, available to the application (from
+// Wine's free Tahoma files where installed, otherwise by naming a similar sans face),
+// and the window font the application's own, so that no widget lays out its text in
+// another face first. Call once the application object exists.
 void LoadWindowFonts();
 
 // "Tahoma" at a height in pixels, drawn as on a classic desktop: unsmoothed, from the

@@ -13,8 +13,6 @@ namespace quimbel {
 
 namespace {
 
-constexpr int kWindowFontPixels = 11;
-
 struct OwnFont {
   const char* widget;
   int pixels;
