@@ -69,7 +69,6 @@ std::uint32_t BytesFor(microseconds span) {
 }  // namespace
 
 PulseClipPlayer::Service::Service() : clock_(kClipSampleRate, kClockTolerance, kClockStep) {
-  AllClips();  // built here, not on the first start
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   mainloop_ = pa_threaded_mainloop_new();
   if (mainloop_ == nullptr || wake_fd_ < 0) return;
@@ -129,6 +128,8 @@ void PulseClipPlayer::Service::HandleWake() {
 }
 
 void PulseClipPlayer::Service::Connect() {
+  // Built on this thread, beside the window's first paint, and before the first start.
+  AllClips();
   last_connect_ = Clock::now();
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop_);
   pa_proplist* who = Identity();
