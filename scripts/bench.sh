@@ -24,9 +24,13 @@ scripts/install-deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIMBEL_TESTS=OFF >/dev/null
 cmake --build build-bench --target bench_programs
 bench/suite/run_suite.sh "$PWD/build-bench" "$quick" "$soak"
-# Both start-up ratios against the bare Qt window on one line; the goal is 1.2 for each.
+# Both start-up ratios against the bare Qt window on one line, the goal being 1.2 for
+# each; then against the same window with one label, which shows what text costs.
 awk '{ v[$1] = $2 } END {
   if (v["startup.bare_ms"] > 0 && v["hwm.bare_start_kb"] > 0)
     printf "start-up x%.2f, peak memory x%.2f of a bare Qt window (goal: 1.2 or less)\n",
       v["startup.quimbel_ms"] / v["startup.bare_ms"], v["hwm.quimbel_start_kb"] / v["hwm.bare_start_kb"]
+  if (v["startup.label_ms"] > 0 && v["hwm.label_start_kb"] > 0)
+    printf "start-up x%.2f, peak memory x%.2f of the bare window with one label\n",
+      v["startup.quimbel_ms"] / v["startup.label_ms"], v["hwm.quimbel_start_kb"] / v["hwm.label_start_kb"]
 }' build-bench/bench/suite/results.txt

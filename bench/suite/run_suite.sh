@@ -48,7 +48,7 @@ piece "timing as heard from a paplay loop" \
   "$here/paplay_timing.sh" "$build/tools/quimbel-render" "$report" "$recording" "$gaps"
 piece "click-to-sound delay" \
   "$here/click_delay.sh" "$quimbel" "$report" "$recording" "$clicks"
-piece "start-up, memory and idle CPU beside a bare Qt window" \
+piece "start-up, memory and idle CPU beside a bare Qt window, with and without a label" \
   "$here/startup.sh" "$quimbel" "$bin/bare_window" "$runs"
 piece "repeat at \"50 ms\" for $soak s" \
   "$here/repeat_soak.sh" "$quimbel" "$report" "$recording" "$soak"

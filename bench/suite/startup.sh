@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of the real program beside a bare Qt 6 window, each
-# started RUNS times in turn: the time from starting the process to its window being
-# visible, and VmHWM a second later. Then the bare window's CPU over 10 idle seconds
-# and its VmHWM after them. Prints "name value" lines (times in ms, medians).
+# Start-up time and peak memory of the real program beside a bare Qt 6 window and the
+# same window with one label, each started RUNS times in turn: the time from starting
+# the process to its window being visible, and VmHWM a second later. Then the bare
+# window's CPU over 10 idle seconds and its VmHWM after them. Prints "name value" lines (times in ms, medians).
 # Usage: startup.sh QUIMBEL BARE_WINDOW RUNS
 set -uo pipefail
 quimbel=$1 bare=$2 runs=$3
@@ -12,32 +12,34 @@ here=$(dirname "$0")
 . "$here/lib/proc.sh"
 trap 'app_stop; services_stop' EXIT
 
-# Starts program $2 with window name $3 once; appends its start-up time and VmHWM to
-# files named after $1.
+# Starts program $3 (arguments after it) with window name $2 once; appends its start-up
+# time and VmHWM to files named after $1.
 start_once() {
-  local started shown
+  local name=$1 window=$2 started shown
+  shift 2
   started=$EPOCHREALTIME
-  app_start "$2"
-  if ! window_wait "$3" >/dev/null; then
-    echo "startup: no window from $2:" >&2
+  app_start "$@"
+  if ! window_wait "$window" >/dev/null; then
+    echo "startup: no window from $*:" >&2
     tail -n 3 "$app_home/app.log" >&2
     app_stop
     return 1
   fi
   shown=$EPOCHREALTIME
   awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.0f\n", (b - a) * 1000 }' \
-    >>"$services_dir/$1.ms"
+    >>"$services_dir/$name.ms"
   sleep 1
-  proc_kb "$app_pid" VmHWM >>"$services_dir/$1.kb"
+  proc_kb "$app_pid" VmHWM >>"$services_dir/$name.kb"
   app_stop
   sleep 0.3
 }
 
 for ((run = 0; run < runs; run++)); do
-  start_once quimbel "$quimbel" '^Quimbel'
-  start_once bare "$bare" '^Bare Qt window'
+  start_once quimbel '^Quimbel' "$quimbel"
+  start_once bare '^Bare Qt window' "$bare"
+  start_once label '^Bare Qt window' "$bare" --label
 done
-for name in quimbel bare; do
+for name in quimbel bare label; do
   echo "startup.${name}_runs $(wc -l <"$services_dir/$name.ms")"
   echo "startup.${name}_ms $(median <"$services_dir/$name.ms")"
   echo "hwm.${name}_start_kb $(median <"$services_dir/$name.kb")"

@@ -68,12 +68,14 @@ END {
       "utime+stime, 1 tick = 1/" v("idle.clk_tck") " s; sound service alone: " \
         ms("sound.idle_cpu_ms", 1))
   row("Start-up to window visible, median", ms("startup.quimbel_ms", 0),
-      "bare Qt window: " ms("startup.bare_ms", 0), ratio("startup.quimbel_ms", "startup.bare_ms") \
-        " of bare; medians of " \
-        v("startup.quimbel_runs") " and " v("startup.bare_runs") " starts")
+      "bare Qt window: " ms("startup.bare_ms", 0) "; with one label: " ms("startup.label_ms", 0),
+      ratio("startup.quimbel_ms", "startup.bare_ms") " of bare, " \
+        ratio("startup.quimbel_ms", "startup.label_ms") " of one label; medians of " \
+        v("startup.quimbel_runs") " starts each")
   row("Peak memory (VmHWM) after start", mb("hwm.quimbel_start_kb"),
-      "bare Qt window: " mb("hwm.bare_start_kb"),
-      ratio("hwm.quimbel_start_kb", "hwm.bare_start_kb") " of bare")
+      "bare Qt window: " mb("hwm.bare_start_kb") "; with one label: " mb("hwm.label_start_kb"),
+      ratio("hwm.quimbel_start_kb", "hwm.bare_start_kb") " of bare, " \
+        ratio("hwm.quimbel_start_kb", "hwm.label_start_kb") " of one label")
   row("Peak memory (VmHWM) after the passes above", mb("hwm.quimbel_pass_kb"),
       "bare Qt window after 10 s: " mb("hwm.bare_idle_kb"),
       ratio("hwm.quimbel_pass_kb", "hwm.bare_idle_kb") " of bare")
