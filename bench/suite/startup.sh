@@ -1,32 +1,39 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory of the real program beside a bare Qt 6 window and the
 # same window with one label, each started RUNS times in turn: the time from starting
-# the process to its window being visible, and VmHWM a second later. Then the bare
+# the process to its window being mapped, and VmHWM a second later. Then the bare
 # window's CPU over 10 idle seconds and its VmHWM after them. Prints "name value" lines (times in ms, medians).
 # Usage: startup.sh QUIMBEL BARE_WINDOW RUNS
 set -uo pipefail
 quimbel=$1 bare=$2 runs=$3
 here=$(dirname "$0")
+watch=$(dirname "$bare")/map_watch
 . "$here/../../scripts/lib/services.sh"
 . "$here/../../scripts/lib/window.sh"
 . "$here/lib/proc.sh"
 trap 'app_stop; services_stop' EXIT
 
 # Starts program $3 (arguments after it) with window name $2 once; appends its start-up
-# time and VmHWM to files named after $1.
+# time (from the start to its window mapped, as the display reports the map) and VmHWM
+# to files named after $1.
 start_once() {
-  local name=$1 window=$2 started shown
+  local name=$1 window=$2 watcher started mapped i
   shift 2
+  : >"$services_dir/map"
+  timeout 30 "$watch" >"$services_dir/map" &
+  watcher=$!
+  for i in $(seq 500); do [ -s "$services_dir/map" ] && break; sleep 0.01; done
   started=$EPOCHREALTIME
   app_start "$@"
-  if ! window_wait "$window" >/dev/null; then
+  wait "$watcher"
+  mapped=$(sed -n 2p "$services_dir/map")
+  if [ -z "$mapped" ] || ! window_wait "$window" >/dev/null; then
     echo "startup: no window from $*:" >&2
     tail -n 3 "$app_home/app.log" >&2
     app_stop
     return 1
   fi
-  shown=$EPOCHREALTIME
-  awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.0f\n", (b - a) * 1000 }' \
+  awk -v a="$started" -v b="$mapped" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }' \
     >>"$services_dir/$name.ms"
   sleep 1
   proc_kb "$app_pid" VmHWM >>"$services_dir/$name.kb"

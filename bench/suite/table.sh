@@ -67,8 +67,8 @@ END {
       "bare Qt window: " v("idle.bare_ticks") " ticks",
       "utime+stime, 1 tick = 1/" v("idle.clk_tck") " s; sound service alone: " \
         ms("sound.idle_cpu_ms", 1))
-  row("Start-up to window visible, median", ms("startup.quimbel_ms", 0),
-      "bare Qt window: " ms("startup.bare_ms", 0) "; with one label: " ms("startup.label_ms", 0),
+  row("Start-up to window mapped, median", ms("startup.quimbel_ms", 1),
+      "bare Qt window: " ms("startup.bare_ms", 1) "; with one label: " ms("startup.label_ms", 1),
       ratio("startup.quimbel_ms", "startup.bare_ms") " of bare, " \
         ratio("startup.quimbel_ms", "startup.label_ms") " of one label; medians of " \
         v("startup.quimbel_runs") " starts each")
