@@ -10,7 +10,7 @@ bin=$build/bench/suite
 report=$build/tests/support/recording/recording_report
 quimbel=$build/src/ui/quimbel
 if [ "$quick" = 1 ]; then
-  gaps=3 clicks=8 runs=3 steps=2000
+  gaps=3 clicks=8 runs=7 steps=2000
 else
   gaps=10 clicks=30 runs=7 steps=5000
 fi
