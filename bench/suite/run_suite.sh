@@ -9,10 +9,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=$build/bench/suite
 report=$build/tests/support/recording/recording_report
 quimbel=$build/src/ui/quimbel
+runs=7  # starts of each program: start-up varies by a third from one start to the next
 if [ "$quick" = 1 ]; then
-  gaps=3 clicks=8 runs=7 steps=2000
+  gaps=3 clicks=8 steps=2000
 else
-  gaps=10 clicks=30 runs=7 steps=5000
+  gaps=10 clicks=30 steps=5000
 fi
 
 . "$here/../../scripts/lib/services.sh"
