@@ -2,7 +2,8 @@
 # Start-up time and peak memory of the real program beside a bare Qt 6 window and the
 # same window with one label, each started RUNS times in turn: the time from starting
 # the process to its window being mapped, and VmHWM a second later. Then the bare
-# window's CPU over 10 idle seconds and its VmHWM after them. Prints "name value" lines (times in ms, medians).
+# window's CPU over 10 idle seconds and its VmHWM after them. Prints "name value" lines
+# (times in ms, medians).
 # Usage: startup.sh QUIMBEL BARE_WINDOW RUNS
 set -uo pipefail
 quimbel=$1 bare=$2 runs=$3
