@@ -2,8 +2,8 @@
 # Builds a release of Quimbel with Debian's hardening flags and packs it as a .deb;
 # prints the package's path. Install it with: apt-get install ./build-package/quimbel_*.deb
 # Usage: scripts/package.sh [BUILD_DIR]     (default build-package)
-#        scripts/package.sh --built DIR     packs DIR, built already as this script
-#                                           builds (scripts/build.sh --packager does)
+#        scripts/package.sh --built DIR     packs DIR, built already with the same
+#                                           flags (scripts/build.sh --packager builds so)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
@@ -12,12 +12,7 @@ if [ "${1:-}" = --built ]; then
   dir=$2
 else
   dir=${1:-build-package}
-  source scripts/hardening-flags.sh
-  # CMake reads the flags from the environment only when it first configures.
-  rm -f "$dir/CMakeCache.txt"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIMBEL_WERROR=ON \
-    -DQUIMBEL_TESTS=OFF -DQUIMBEL_BENCHMARKS=OFF >/dev/null
-  cmake --build "$dir" >&2
+  scripts/build.sh --package "$dir" >&2
 fi
 rm -f "$dir"/quimbel_*.deb
 (cd "$dir" && cpack -G DEB >&2)
