@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <thread>
 #include <vector>
 
 #include "display_check.h"
+#include "font_configuration.h"
 #include "sounds/deferred_clip_player.h"
 #include "sounds/pulse_clip_player.h"
 #include "ui/Unit1.h"
@@ -41,12 +43,16 @@ int main(int, char* argv[]) {
   qt_args.push_back(nullptr);
 
   NeverLaunchASessionBus();
+  // The font configuration takes a few milliseconds to read; the second core reads it
+  // while the first connects to the window system.
+  std::jthread font_configuration(quimbel::ReadFontConfiguration);
   std::optional<quimbel::DisplayCheck> display_check(std::in_place);
   QApplication app(qt_argc, qt_args.data());
   display_check.reset();
   QApplication::setApplicationName(title);
   QApplication::setDesktopFileName(QStringLiteral("org.quimbel.Quimbel"));
   QApplication::setWindowIcon(quimbel::ProgramIcon());
+  font_configuration.join();
   quimbel::LoadWindowFonts();
 
   quimbel::DeferredClipPlayer sound([] { return std::make_unique<quimbel::PulseClipPlayer>(); });
