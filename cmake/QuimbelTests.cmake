@@ -18,11 +18,12 @@ function(quimbel_gtests target area label)
 endfunction()
 
 # quimbel_test(NAME area.name LABELS label... [TIMEOUT seconds] [SERIAL]
-#              [ENVIRONMENT var=value...] COMMAND command args...)
+#              [PROCESSORS cores] [ENVIRONMENT var=value...] COMMAND command args...)
 # A test that is a program or script rather than GoogleTest cases. SERIAL keeps other
 # tests from running beside it: for tests that measure sound timing to the sample.
+# PROCESSORS: the cores it keeps busy, for a test that compiles.
 function(quimbel_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "SERIAL" "NAME;TIMEOUT" "LABELS;ENVIRONMENT;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "SERIAL" "NAME;TIMEOUT;PROCESSORS" "LABELS;ENVIRONMENT;COMMAND")
   if(NOT arg_NAME MATCHES "^[a-z0-9_]+\\.[A-Za-z0-9_.]+$" OR NOT arg_LABELS)
     message(FATAL_ERROR "quimbel_test: name '${arg_NAME}' must read area.name and have LABELS")
   endif()
@@ -33,6 +34,9 @@ function(quimbel_test)
   endif()
   if(arg_SERIAL)
     set_tests_properties(${arg_NAME} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(arg_PROCESSORS)
+    set_tests_properties(${arg_NAME} PROPERTIES PROCESSORS ${arg_PROCESSORS})
   endif()
   if(arg_ENVIRONMENT)
     set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
