@@ -164,14 +164,17 @@ pipewire_start() {
   done
   # Answering is not ready: just after a start the server may still refuse a module, or
   # not know the new sink yet ("Not supported"), for seconds on a busy machine.
-  local loaded=
+  local loaded= refused=
   for i in $(seq 100); do
     [ -n "$loaded" ] ||
-      loaded=$(pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 2>/dev/null) || true
-    [ -n "$loaded" ] && pactl set-default-sink cap 2>/dev/null && return 0
+      loaded=$(pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 2>"$run/refused") ||
+      true
+    [ -n "$loaded" ] && pactl set-default-sink cap 2>"$run/refused" && return 0
     sleep 0.1
   done
-  echo "PipeWire did not answer" >&2
+  refused=$(cat "$run/refused")
+  echo "PipeWire did not answer (sink loaded: ${loaded:-no}; last refusal: ${refused:-none})" >&2
+  tail -n 5 "$services_dir/pipewire.log" >&2
   return 1
 }
 

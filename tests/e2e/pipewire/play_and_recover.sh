@@ -90,8 +90,10 @@ pipewire_stop
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the program died with the sound server"
 
+# A server that comes up without taking the null sink is started once more: what is
+# checked is the program's recovery, and it then recovers from a second death too.
+pipewire_start || { pipewire_stop && pipewire_start; } || fail "PipeWire did not start again"
 started=$SECONDS
-pipewire_start || fail "PipeWire did not start again"
 capture=$services_dir/after.raw
 record_start "$capture"
 until heard=$(decode_dtmf "$capture") && [ ${#heard} -ge 4 ]; do
