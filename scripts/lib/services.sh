@@ -72,18 +72,6 @@ recorded_steps() {
     $1 == "step_worst_samples" { w = $2 < 0 ? -$2 : $2 } END { print n, w }'
 }
 
-# Runs the check "$@" (a pass played and judged as heard) until it succeeds, three times
-# at most. A shared machine now and then stalls the player beyond its lead, and then a
-# key is rightly late; a fault of the player is heard in every attempt.
-in_one_of_three() {
-  local attempt
-  for attempt in 1 2 3; do
-    "$@" && return 0
-    [ "$attempt" = 3 ] || echo "  (heard off the grid; playing the pass again)"
-  done
-  return 1
-}
-
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself and
 # writes it to a pipe once it listens, so tests running side by side never race for one.
 xvfb_start() {

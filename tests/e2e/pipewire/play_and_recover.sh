@@ -4,7 +4,6 @@
 # and played must decode in order with their tones 200 ms apart, to within the scatter
 # of PipeWire's capture; then PipeWire is killed during a repeating pass and started
 # again, and the keys must be heard again, in order, with no restart of the program.
-# A pass heard off is played again, three attempts at most.
 # Usage: play_and_recover.sh QUIMBEL
 set -euo pipefail
 program=$1
@@ -75,7 +74,7 @@ app_start "$program"
 form_find || fail "no window"
 form_click_sounds # off, so only the player sounds
 form_type_keys "$sequence"
-in_one_of_three play_and_check || fail "not heard as played: $sequence, tones 200 ms apart"
+play_and_check || fail "not heard as played: $sequence, tones 200 ms apart"
 
 # Repeat, and kill PipeWire once the repeating pass is heard.
 form_click_repeat
