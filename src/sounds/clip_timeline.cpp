@@ -27,24 +27,28 @@ std::int64_t ClipTimeline::Place(Clip clip) {
 }
 
 std::int64_t ClipTimeline::ReplaceAfter(std::int64_t after, std::vector<Clip> clips) {
-  const auto tail = std::ranges::upper_bound(clips_, after, {}, &Clip::first);
-  const auto [old_differs, new_differs] =
-      std::mismatch(tail, clips_.end(), clips.begin(), clips.end());
   std::int64_t changed = kUnchanged;
-  if (old_differs != clips_.end()) changed = old_differs->first;
-  if (new_differs != clips.end()) changed = std::min(changed, new_differs->first);
-  clips_.erase(tail, clips_.end());
-  clips_.insert(clips_.end(), clips.begin(), clips.end());
+  const auto replaced = [after](const Clip& clip) { return clip.moment > after; };
+  for (const Clip& old : clips_) {
+    if (replaced(old) && std::ranges::find(clips, old) == clips.end()) {
+      changed = std::min(changed, old.first);
+    }
+  }
+  for (const Clip& clip : clips) {
+    if (std::ranges::find(clips_, clip) == clips_.end()) changed = std::min(changed, clip.first);
+  }
+  std::erase_if(clips_, replaced);
+  for (const Clip& clip : clips) Place(clip);
   return changed;
 }
 
-const ClipTimeline::Clip* ClipTimeline::Find(Samples samples, std::int64_t first,
+const ClipTimeline::Clip* ClipTimeline::Find(Samples samples, std::int64_t moment,
                                              std::int64_t tolerance) const {
-  const auto from = std::ranges::lower_bound(clips_, first - tolerance, {}, &Clip::first);
-  for (auto it = from; it != clips_.end() && it->first <= first + tolerance; ++it) {
-    if (it->samples.data() == samples.data() && it->samples.size() == samples.size()) return &*it;
-  }
-  return nullptr;
+  const auto same = std::ranges::find_if(clips_, [&](const Clip& clip) {
+    return clip.samples.data() == samples.data() && clip.samples.size() == samples.size() &&
+           clip.moment >= moment - tolerance && clip.moment <= moment + tolerance;
+  });
+  return same == clips_.end() ? nullptr : &*same;
 }
 
 std::int64_t ClipTimeline::StopOf(std::size_t i) const {

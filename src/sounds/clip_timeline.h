@@ -16,10 +16,11 @@ class ClipTimeline {
   using Samples = std::span<const std::uint8_t>;  // S16LE mono at the clip rate
   struct Clip {
     Samples samples;
-    std::int64_t first = 0;  // stream position of its first sample
+    std::int64_t first = 0;   // stream position of its first sample
+    std::int64_t moment = 0;  // the step it was asked for, in µs of the steady clock
     bool operator==(const Clip& other) const {
       return samples.data() == other.samples.data() && samples.size() == other.samples.size() &&
-             first == other.first;
+             first == other.first && moment == other.moment;
     }
   };
 
@@ -30,12 +31,12 @@ class ClipTimeline {
   // Returns the first position whose sound changed.
   std::int64_t Place(Clip clip);
 
-  // Replaces every clip that begins after `after` by `clips`, in order of their first
-  // samples. Returns the first position whose sound changed.
+  // Replaces every clip asked for after the moment `after` by `clips`, in order of
+  // their first samples. Returns the first position whose sound changed.
   std::int64_t ReplaceAfter(std::int64_t after, std::vector<Clip> clips);
 
-  // A clip of these samples that begins within `tolerance` of `first`, or nullptr.
-  const Clip* Find(Samples samples, std::int64_t first, std::int64_t tolerance) const;
+  // A clip of these samples asked for within `tolerance` of `moment`, or nullptr.
+  const Clip* Find(Samples samples, std::int64_t moment, std::int64_t tolerance) const;
 
   // Fills `out` (S16LE, whole samples) with the stream from position `from` on.
   void Render(std::int64_t from, std::span<std::uint8_t> out) const;

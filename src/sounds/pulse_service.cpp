@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sequencer/step_planner.h"
 #include "sounds/clip_set.h"
 #include "sounds/pulse_service_private.h"
 #include "sounds/wav_format.h"
@@ -235,16 +236,19 @@ void PulseClipPlayer::Service::TakeQueued() {
   std::int64_t changed = ClipTimeline::kUnchanged;
   for (const StartQueue::Item& item : items) {
     if (const auto* start = std::get_if<QueuedStart>(&item)) {
-      const std::optional<std::int64_t> due =
-          start->moment == kAsSoonAsPossible ? std::nullopt : std::optional(Due(start->moment));
-      changed = std::min(changed, schedule_.Start(start->samples, due, soonest, late));
+      changed = std::min(
+          changed, start->moment == kAsSoonAsPossible
+                       ? schedule_.StartAtOnce(start->samples, SinceEpoch(now).count(), soonest)
+                       : schedule_.Start(start->samples, Timed(start->moment), soonest, late));
     } else {
       const auto& plan = std::get<QueuedPlan>(item);
       std::vector<StreamSchedule::Planned> starts;
       starts.reserve(plan.starts.size());
       for (const QueuedStart& each : plan.starts)
-        starts.push_back({each.samples, Due(each.moment)});
-      changed = std::min(changed, schedule_.Plan(Due(plan.from), starts, soonest, late));
+        starts.push_back({each.samples, Timed(each.moment)});
+      changed = std::min(changed, schedule_.Plan(SinceEpoch(plan.from).count(),
+                                                 SinceEpoch(plan.from + kPlanAhead).count(), starts,
+                                                 soonest, late));
     }
   }
   // The plan is written ahead whole, so that a stall of this thread or of the whole
@@ -254,8 +258,8 @@ void PulseClipPlayer::Service::TakeQueued() {
   schedule_.ForgetBefore(soonest);
 }
 
-std::int64_t PulseClipPlayer::Service::Due(SteadyClock::time_point moment) const {
-  return clock_.PositionAt(SinceEpoch(moment) + kLead);
+StreamSchedule::Timed PulseClipPlayer::Service::Timed(SteadyClock::time_point moment) const {
+  return {SinceEpoch(moment).count(), clock_.PositionAt(SinceEpoch(moment) + kLead)};
 }
 
 std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) {

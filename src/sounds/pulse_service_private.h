@@ -50,7 +50,8 @@ class PulseClipPlayer::Service {
   void OpenStream();
   bool StreamReady() const;
   void TakeQueued();
-  std::int64_t Due(SteadyClock::time_point moment) const;
+  // A moment and the stream position it is due at.
+  StreamSchedule::Timed Timed(SteadyClock::time_point moment) const;
   void Uncork(Clock::time_point now);
   std::int64_t Soonest(Clock::time_point now);
   void WriteUpTo(std::int64_t position);
