@@ -79,19 +79,23 @@ class CaseBuilder {
                       std::move(value), std::move(unit), std::move(outcomes), std::move(signal)});
   }
 
+  // Each deviation on each of the four frequencies of a group: the keys of the keypad's
+  // diagonal, 1, 5, 9 and D, take every low and every high frequency once.
   void Frequencies() {
-    std::size_t index = 0;
     for (const std::string_view tone : {"low", "high", "both"}) {
       for (const double magnitude : profile_.frequency_pct.values) {
         for (const double deviation : {-magnitude, magnitude}) {
-          KeySignal signal = Nominal(KeyAt(index++));
-          if (tone != "high") signal.low_deviation_pct = deviation;
-          if (tone != "low") signal.high_deviation_pct = deviation;
-          const std::vector<std::string> outcomes =
-              Judged(signal.keys, magnitude <= profile_.frequency_accept_pct,
-                     magnitude >= profile_.frequency_reject_pct);
-          Add("frequency-" + std::string(tone) + "-" + Signed(deviation), Impairment::Frequency,
-              std::string(tone), Decimal(deviation), "%", outcomes, std::move(signal));
+          for (const char key : {'1', '5', '9', 'D'}) {
+            KeySignal signal = Nominal(std::string(1, key));
+            if (tone != "high") signal.low_deviation_pct = deviation;
+            if (tone != "low") signal.high_deviation_pct = deviation;
+            const std::vector<std::string> outcomes =
+                Judged(signal.keys, magnitude <= profile_.frequency_accept_pct,
+                       magnitude >= profile_.frequency_reject_pct);
+            Add("frequency-" + std::string(tone) + "-" + Signed(deviation) + "-" + KeyFileName(key),
+                Impairment::Frequency, std::string(tone), Decimal(deviation), "%", outcomes,
+                std::move(signal));
+          }
         }
       }
     }

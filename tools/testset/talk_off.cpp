@@ -84,7 +84,7 @@ std::vector<double> SpeechLike(const Voice& voice, int rate, double rms, Prng& p
     if (in_syllable < kSyllableSeconds) {
       // Declining pitch with a slow vibrato and some jitter, as a speaker's.
       const double pitch = voice.pitch_hz * (1 - 0.12 * t / total) *
-                           (1 + 0.05 * std::sin(2 * std::numbers::pi * 2.5 * t)) *
+                           (1 + 0.02 * std::sin(2 * std::numbers::pi * 2.5 * t)) *
                            (1 + 0.01 * prng.Gaussian());
       phase += pitch / rate;
       if (phase >= 1) {
