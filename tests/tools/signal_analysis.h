@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <numbers>
 #include <span>
@@ -14,28 +13,47 @@
 
 namespace quimbel::testing {
 
+inline std::vector<double> HannWindowed(std::span<const double> x) {
+  std::vector<double> out(x.size());
+  const double n_total = static_cast<double>(x.size());
+  for (std::size_t n = 0; n < x.size(); ++n) {
+    out[n] = x[n] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * (n + 0.5) / n_total));
+  }
+  return out;
+}
+
+// |X(hz)|^2 of a stretch, by the Goertzel recurrence.
+inline double Goertzel(std::span<const double> x, double hz, int rate) {
+  const double coefficient = 2 * std::cos(2 * std::numbers::pi * hz / rate);
+  double s1 = 0;
+  double s2 = 0;
+  for (const double v : x) {
+    const double s0 = v + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
 // Power at `hz` of a Hann-windowed stretch: the peak of this lies at the tone's own
 // frequency, however far the other tone lies.
 inline double WindowedPower(std::span<const double> x, double hz, int rate) {
-  std::complex<double> sum = 0;
-  const double n_total = static_cast<double>(x.size());
-  for (std::size_t n = 0; n < x.size(); ++n) {
-    const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (n + 0.5) / n_total);
-    sum += x[n] * window * std::polar(1.0, -2 * std::numbers::pi * hz * n / rate);
-  }
-  return std::norm(sum);
+  return Goertzel(HannWindowed(x), hz, rate);
 }
 
 // The frequency of the strongest tone between `from_hz` and `to_hz`, to a thousandth of a hertz.
-inline double PeakFrequency(std::span<const double> x, int rate, double from_hz, double to_hz) {
+inline double PeakFrequency(std::span<const double> stretch, int rate, double from_hz,
+                            double to_hz) {
+  const std::vector<double> windowed = HannWindowed(stretch);
+  auto power = [&](double hz) { return Goertzel(windowed, hz, rate); };
   double best = from_hz;
   double best_power = -1;
   // A grid well inside the main lobe of a 40 ms or longer window, then its best point refined.
   constexpr double kGrid = 2.0;
   for (double hz = from_hz; hz <= to_hz; hz += kGrid) {
-    const double power = WindowedPower(x, hz, rate);
-    if (power > best_power) {
-      best_power = power;
+    const double p = power(hz);
+    if (p > best_power) {
+      best_power = p;
       best = hz;
     }
   }
@@ -44,7 +62,7 @@ inline double PeakFrequency(std::span<const double> x, int rate, double from_hz,
   while (high - low > 1e-3) {  // golden-section search on the main lobe
     const double a = high - (high - low) / std::numbers::phi;
     const double b = low + (high - low) / std::numbers::phi;
-    if (WindowedPower(x, a, rate) > WindowedPower(x, b, rate)) {
+    if (power(a) > power(b)) {
       high = b;
     } else {
       low = a;
@@ -70,9 +88,11 @@ inline TwoToneFit FitTwoTones(std::span<const double> x, double low_hz, double h
   };
   std::array<std::array<double, kTerms + 1>, kTerms> m{};
   for (std::size_t n = 0; n < x.size(); ++n) {
+    std::array<double, kTerms> b{};
+    for (int k = 0; k < kTerms; ++k) b[k] = basis(n, k);
     for (int i = 0; i < kTerms; ++i) {
-      for (int j = 0; j < kTerms; ++j) m[i][j] += basis(n, i) * basis(n, j);
-      m[i][kTerms] += basis(n, i) * x[n];
+      for (int j = 0; j < kTerms; ++j) m[i][j] += b[i] * b[j];
+      m[i][kTerms] += b[i] * x[n];
     }
   }
   for (int i = 0; i < kTerms; ++i) {  // Gauss-Jordan; the system is well conditioned
