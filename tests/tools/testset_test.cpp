@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -201,6 +203,18 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
     ASSERT_TRUE(std::holds_alternative<ArgumentError>(parsed)) << row.error;
     EXPECT_NE(std::get<ArgumentError>(parsed).message.find(row.error), std::string::npos)
         << std::get<ArgumentError>(parsed).message;
+  }
+}
+
+TEST(TestSetOptions, AreDescribedByHelpAndTheManualPage) {
+  std::ifstream in(QUIMBEL_MANUAL_PAGE);
+  ASSERT_TRUE(in) << QUIMBEL_MANUAL_PAGE;
+  std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  for (const char* words : {"testset", "score", "DECODED.csv", "--profile", "--rate", "48000",
+                            "manifest.csv", "reject", "q24"}) {
+    EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";
+    EXPECT_NE(page.find(words), std::string::npos) << words << " in the manual page";
   }
 }
 
