@@ -15,7 +15,7 @@ namespace quimbel {
 inline constexpr std::string_view kUsage =
     "Usage: quimbel-render clips DIR [--force]\n"
     "       quimbel-render sequence KEYS --tone 100|50 [--passes N] -o FILE [--force]\n"
-    "       quimbel-render testset DIR [--profile NAME] [--rate 8000|16000|48000] [--force]\n"
+    "       quimbel-render testset DIR [--profile NAME] [--rate HZ] [--force]\n"
     "       quimbel-render score DIR DECODED.csv\n"
     "       quimbel-render --help\n"
     "\n"

@@ -11,6 +11,7 @@
 
 #include "tools/output_file.h"
 #include "tools/quoted.h"
+#include "tools/render_commands.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/scorer.h"
 #include "tools/testset/synthesis.h"
@@ -20,10 +21,8 @@ namespace quimbel::testset {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFileError = 1;
 constexpr int kExitMissed = 1;
-constexpr int kExitUnreadable = 2;
+constexpr int kExitUnreadable = kExitUsage;
 
 std::string InFolder(const std::string& folder, std::string_view name) {
   return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
