@@ -61,7 +61,8 @@ std::variant<DecodedKeys, std::string> ReadDecoded(std::string_view text) {
 
 std::variant<Score, std::string> ScoreDecoder(std::span<const ManifestRow> manifest,
                                               const DecodedKeys& decoded) {
-  for (const auto& [file, keys] : decoded) {
+  for (const auto& line : decoded) {
+    const std::string& file = line.first;
     const bool known = std::any_of(manifest.begin(), manifest.end(),
                                    [&](const ManifestRow& row) { return row.file == file; });
     if (!known) return "the decoder output names " + Quoted(file) + ", which the manifest does not";
