@@ -97,6 +97,11 @@ class PulseClipPlayerTest : public ::testing::Test {
   std::string server_;
 };
 
+// The cases that measure where tones start to a few samples, or how long a call takes,
+// belong to a suite named ...Timing or an instantiation named Timing: tests/sounds
+// runs them alone, since a busy neighbour could skew them.
+class PulseClipPlayerTiming : public PulseClipPlayerTest {};
+
 struct ClipCase {
   const char* name;
   int low_hz;
@@ -132,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, PlaysTheClip,
                                            ClipCase{"KSF", 941, 1477, 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PulseClipPlayerTest, ANewStartCutsOffTheClipSounding) {
+TEST_F(PulseClipPlayerTiming, ANewStartCutsOffTheClipSounding) {
   HeardInOneOfThree([&] {
     // The tone of s1 runs from 50 to 150 ms; s2 comes 110 ms after s1.
     const auto tones = PlayTwo("s1", 110ms, "s2");
@@ -147,7 +152,7 @@ TEST_F(PulseClipPlayerTest, ANewStartCutsOffTheClipSounding) {
   });
 }
 
-TEST_F(PulseClipPlayerTest, TheSameClipAgainStartsFromItsBeginning) {
+TEST_F(PulseClipPlayerTiming, TheSameClipAgainStartsFromItsBeginning) {
   HeardInOneOfThree([&] {
     const auto tones = PlayTwo("ks5", 75ms, "ks5");
     ASSERT_EQ(tones.size(), 2u);
@@ -192,12 +197,12 @@ TEST_P(KeepsTheGrid, WhateverTheLatenessOfTheCalls) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, KeepsTheGrid,
+INSTANTIATE_TEST_SUITE_P(Timing, KeepsTheGrid,
                          ::testing::Values(GridCase{"Long", ToneSet::Long, 200ms},
                                            GridCase{"Short", ToneSet::Short, 100ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PulseClipPlayerTest, ALateClipSoundsAtOnceAndTheNextOnesAreBackOnTheGrid) {
+TEST_F(PulseClipPlayerTiming, ALateClipSoundsAtOnceAndTheNextOnesAreBackOnTheGrid) {
   HeardInOneOfThree([&] {
     PulseClipPlayer player;
     Wait(300ms);
@@ -303,7 +308,7 @@ TEST_P(NoServer, StaysSilentQuickAndQuiet) {
   EXPECT_TRUE(SilentFrom(capture_.Since(mark), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, NoServer,
+INSTANTIATE_TEST_SUITE_P(Timing, NoServer,
                          ::testing::Values("unix:/nonexistent/quimbel/native", "tcp:127.0.0.1:9",
                                            "nowhere.invalid"),
                          [](const auto& info) {
