@@ -75,9 +75,9 @@ recorded_until() {
 
 # Waits out a fresh null sink's start: for about two seconds its recorder receives
 # nothing; then, with the recorder on its monitor, it renders in small blocks as a sound
-# card would. Waits for the recording started last to hold 0.6 s, by then well into
-# the small blocks.
-sink_settle() { recorded_wait "$record_file" 0.6; }
+# card would. Waits for the recording $1 (by default the one started last) to hold
+# 0.6 s, by then well into the small blocks.
+sink_settle() { recorded_wait "${1:-$record_file}" 0.6; }
 
 record_stop() {
   [ -n "${record_pid:-}" ] || return 0
@@ -86,8 +86,13 @@ record_stop() {
   record_pid=
 }
 
-# Bytes recorded so far in file $1, rounded down to whole samples.
-recorded_bytes() { echo $(($(stat -c %s "$1") / 2 * 2)); }
+# Bytes recorded so far in file $1, rounded down to whole samples (0 before the file is
+# there).
+recorded_bytes() {
+  local size
+  size=$(stat -c %s "$1" 2>/dev/null) || size=0
+  echo $((size / 2 * 2))
+}
 
 # Copies what was recorded into $1 since byte $2 into file $3.
 recorded_since() { tail -c +$(($2 + 1)) "$1" >"$3"; }
