@@ -95,6 +95,11 @@ class PulseClipPlayerTest : public ::testing::Test {
   std::string server_;
 };
 
+// The cases that measure where tones start to a few samples, or how long a call takes,
+// belong to a suite named ...Timing or an instantiation named Timing: tests/sounds
+// runs them alone, since a busy neighbour could skew them.
+class PulseClipPlayerTiming : public PulseClipPlayerTest {};
+
 struct ClipCase {
   const char* name;
   int low_hz;
@@ -128,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, PlaysTheClip,
                                            ClipCase{"KSF", 941, 1477, 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PulseClipPlayerTest, ANewStartCutsOffTheClipSounding) {
+TEST_F(PulseClipPlayerTiming, ANewStartCutsOffTheClipSounding) {
   // The tone of s1 runs from 50 to 150 ms; s2 comes 110 ms after s1.
   const auto tones = PlayTwo("s1", 110ms, "s2");
   ASSERT_EQ(tones.size(), 2u);
@@ -141,7 +146,7 @@ TEST_F(PulseClipPlayerTest, ANewStartCutsOffTheClipSounding) {
   EXPECT_NEAR(Millis(tones[1].first - tones[0].end), 50, 1.5);
 }
 
-TEST_F(PulseClipPlayerTest, TheSameClipAgainStartsFromItsBeginning) {
+TEST_F(PulseClipPlayerTiming, TheSameClipAgainStartsFromItsBeginning) {
   const auto tones = PlayTwo("ks5", 75ms, "ks5");
   ASSERT_EQ(tones.size(), 2u);
   EXPECT_NEAR(LengthMs(tones[0]), 25, 2);
@@ -182,12 +187,12 @@ TEST_P(KeepsTheGrid, WhateverTheLatenessOfTheCalls) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, KeepsTheGrid,
+INSTANTIATE_TEST_SUITE_P(Timing, KeepsTheGrid,
                          ::testing::Values(GridCase{"Long", ToneSet::Long, 200ms},
                                            GridCase{"Short", ToneSet::Short, 100ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PulseClipPlayerTest, ALateClipSoundsWholeAtOnceAndTheNextOnesFollowItAtTheFullStep) {
+TEST_F(PulseClipPlayerTiming, ALateClipSoundsWholeAtOnceAndTheNextOnesFollowItAtTheFullStep) {
   PulseClipPlayer player;
   Wait(300ms);
   const std::size_t mark = capture_.Mark();
@@ -290,7 +295,7 @@ TEST_P(NoServer, StaysSilentQuickAndQuiet) {
   EXPECT_TRUE(SilentFrom(capture_.Since(mark), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, NoServer,
+INSTANTIATE_TEST_SUITE_P(Timing, NoServer,
                          ::testing::Values("unix:/nonexistent/quimbel/native", "tcp:127.0.0.1:9",
                                            "nowhere.invalid"),
                          [](const auto& info) {

@@ -4,6 +4,8 @@ Imported by the accessibility tests; also run by the shell tests:
     atspi_window.py PID text ROLE NAME   prints the text of that object
     atspi_window.py PID focused          prints the role and name of the focused object
     atspi_window.py PID tree             prints the whole tree
+    atspi_window.py PID places           prints "role|name|x|y|width|height" on the
+                                         screen for every named object showing
 """
 import sys
 import time
@@ -60,6 +62,18 @@ def tree(app):
     return "\n".join(lines)
 
 
+def places(app):
+    lines = []
+    for _, node in walk(app):
+        if node.name and node.getState().contains(pyatspi.STATE_SHOWING):
+            try:
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except NotImplementedError:  # the application: no place of its own
+                continue
+            lines.append(f"{node.getRoleName()}|{node.name}|{box.x}|{box.y}|{box.width}|{box.height}")
+    return "\n".join(lines)
+
+
 def main(argv):
     app = application(int(argv[1]))
     if argv[2] == "text":
@@ -69,6 +83,8 @@ def main(argv):
         print("none" if node is None else f"{node.getRoleName()} {node.name}")
     elif argv[2] == "tree":
         print(tree(app))
+    elif argv[2] == "places":
+        print(places(app))
 
 
 if __name__ == "__main__":

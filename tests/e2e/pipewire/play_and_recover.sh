@@ -51,9 +51,11 @@ play_and_check() {
   local heard worst=0 error i at
   capture=$services_dir/pass.raw
   record_start "$capture"
-  sleep 1
+  sink_settle
   form_click_ok
-  sleep 4 # 16 keys 200 ms apart, then the last clip
+  # 16 keys 200 ms apart, then the last clip.
+  recorded_until "$capture" 4 heard_at_least "$capture" "${#sequence}" &&
+    recorded_wait "$capture" 0.3
   record_stop
   heard=$(decode_dtmf "$capture")
   read -r -a at <<<"$(onsets "$capture")"
@@ -70,6 +72,7 @@ play_and_check() {
 
 pipewire_start || fail "PipeWire did not start"
 xvfb_start
+form_learn "$program" || fail "no controls found on the accessibility bus"
 app_start "$program"
 form_find || fail "no window"
 form_click_sounds # off, so only the player sounds
@@ -81,9 +84,7 @@ form_click_repeat
 form_click_ok
 capture=$services_dir/before.raw
 record_start "$capture"
-sleep 2
-heard=$(decode_dtmf "$capture")
-[ -n "$heard" ] || fail "nothing heard from the repeating pass"
+recorded_until "$capture" 2 heard_at_least "$capture" 1 || fail "nothing heard from the repeating pass"
 record_stop
 pipewire_stop
 sleep 3
@@ -100,9 +101,11 @@ until heard=$(decode_dtmf "$capture") && [ ${#heard} -ge 4 ]; do
   sleep 0.5
 done
 echo "keys heard again about $((SECONDS - started)) s after PipeWire's restart"
-# A whole pass and more: the player stepped on while the sound was gone.
-sleep 4
-heard=$(decode_dtmf "$capture")
-holds_a_pass "$heard" || fail "heard '$heard' after the restart: no whole pass of '$sequence' in order"
+# A whole pass within the next 4 s: the player stepped on while the sound was gone.
+heard_a_pass() {
+  heard=$(decode_dtmf "$capture")
+  holds_a_pass "$heard"
+}
+recorded_until "$capture" 4 heard_a_pass || fail "heard '$heard' after the restart: no whole pass of '$sequence' in order"
 kill -0 "$app_pid" 2>/dev/null || fail "the program died"
 echo "sound back after PipeWire's restart: $heard"

@@ -24,7 +24,7 @@ pass() {
   local from heard onsets worst
   from=$(recorded_bytes "$services_dir/all.raw")
   "$play_keys" "$keys" "$1"
-  sleep 0.3
+  recorded_wait "$services_dir/all.raw" 0.3 # the last clip, after its lead
   recorded_since "$services_dir/all.raw" "$from" "$services_dir/pass.raw"
   heard=$(decode_dtmf "$services_dir/pass.raw" 2>/dev/null)
   read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"

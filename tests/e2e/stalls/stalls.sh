@@ -20,6 +20,7 @@ xvfb_start
 recording="$services_dir/monitor.raw"
 record_start "$recording"
 sink_settle
+form_learn "$program" || { echo "FAIL: no controls found on the accessibility bus" >&2; exit 1; }
 app_start "$program"
 form_find || { echo "FAIL: no window" >&2; exit 1; }
 form_click_sounds # off: only the player sounds

@@ -27,7 +27,7 @@ play_and_check() {
   local from keys onsets worst
   from=$(recorded_bytes "$recording")
   form_click_ok
-  sleep 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
+  recorded_wait "$recording" 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
   recorded_since "$recording" "$from" "$services_dir/pass.raw"
   keys=$(decode_dtmf "$services_dir/pass.raw")
   read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
@@ -37,6 +37,7 @@ play_and_check() {
   return 1
 }
 
+form_learn "$program" || fail "no controls found on the accessibility bus"
 app_start "$program"
 form_find || fail "no window"
 form_click_sounds  # off, so only the player sounds
