@@ -160,6 +160,39 @@ class TForm1KeysTest : public QObject {
     QTest::keyClick(f.Get("Button9"), Qt::Key(key));
     QCOMPARE(f.Text("Edit1"), QStringLiteral("9"));
   }
+
+  // A held key arrives as repeated presses (with releases between them on X), all
+  // marked as repeats: still one press, so one click.
+  void AHeldKeyIsOneClick_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::newRow("key button, space") << "Button9" << int(Qt::Key_Space);
+    QTest::newRow("key button, enter") << "Button9" << int(Qt::Key_Return);
+    QTest::newRow("OK, enter") << "Button17" << int(Qt::Key_Enter);
+    QTest::newRow("check box, space") << "CheckBox1" << int(Qt::Key_Space);
+    QTest::newRow("radio button, space") << "RadioButton1" << int(Qt::Key_Space);
+  }
+  void AHeldKeyIsOneClick() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* button = f.Get<QAbstractButton>(control);
+    button->setFocus();
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    const auto send = [&](QEvent::Type type, bool repeat) {
+      QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+      QApplication::sendEvent(button, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int repeat = 0; repeat < 20; ++repeat) {
+      send(QEvent::KeyRelease, true);
+      send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(clicks.count(), 1);
+    if (control == QStringLiteral("Button17")) f.Click("Button18");  // stop
+  }
 };
 
 QTEST_MAIN(TForm1KeysTest)
