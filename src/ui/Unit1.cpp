@@ -52,7 +52,7 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   WireKeyButtons();
   WireControls();
   MakeCountersAccessible(ui_->Label1, ui_->Label2, ui_->Label3);
-  ReturnFocusFromMenuBar(ui_->MainMenu1);
+  WorkMenuBarFromKeyboard(ui_->MainMenu1);
   ClickOncePerKeyPress(*this);
   CentreOnDesktop();
 }

@@ -31,3 +31,10 @@ click_at() {
   xdotool click 1
   sleep 0.2
 }
+
+# Clicks the middle of a control: click_control ROLE NAME.
+click_control() {
+  local x y width height
+  read -r x y width height <<<"$(control extents "$1" "$2")"
+  click_at $((x + width / 2)) $((y + height / 2))
+}
