@@ -10,6 +10,7 @@
 #include "ui/counter_accessibility.h"
 #include "ui/desktop_placement.h"
 #include "ui/frame_extents.h"
+#include "ui/key_repeat_filter.h"
 #include "ui/menu_bar_focus.h"
 #include "ui/plain_message_box.h"
 #include "ui/window_look.h"
@@ -51,7 +52,8 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   WireKeyButtons();
   WireControls();
   MakeCountersAccessible(ui_->Label1, ui_->Label2, ui_->Label3);
-  ReturnFocusFromMenuBar(ui_->MainMenu1);
+  WorkMenuBarFromKeyboard(ui_->MainMenu1);
+  ClickOncePerKeyPress(*this);
   CentreOnDesktop();
 }
 
