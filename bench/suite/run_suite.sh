@@ -11,9 +11,9 @@ report=$build/tests/support/recording/recording_report
 quimbel=$build/src/ui/quimbel
 runs=7  # starts of each program: start-up varies by a third from one start to the next
 if [ "$quick" = 1 ]; then
-  gaps=3 clicks=8 steps=2000
+  gaps=3 clicks=8 steps=2000 passes=5
 else
-  gaps=10 clicks=30 steps=5000
+  gaps=10 clicks=30 steps=5000 passes=50
 fi
 
 . "$here/../../scripts/lib/services.sh"
@@ -51,6 +51,8 @@ piece "click-to-sound delay" \
   "$here/click_delay.sh" "$quimbel" "$report" "$recording" "$clicks"
 piece "start-up, memory and idle CPU beside a bare Qt window, with and without a label" \
   "$here/startup.sh" "$quimbel" "$bin/bare_window" "$runs"
+piece "$passes repeat passes of 32 keys at each length, four busy loops, then \"Stop\"" \
+  "$here/stall_soak.sh" "$quimbel" "$report" "$recording" "$passes"
 piece "repeat at \"50 ms\" for $soak s" \
   "$here/repeat_soak.sh" "$quimbel" "$report" "$recording" "$soak"
 

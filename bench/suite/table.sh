@@ -88,6 +88,14 @@ END {
       "flat: last - first = " (has("soak.rss_last_kb") ? \
         sprintf("%+d kB", r["soak.rss_last_kb"] - r["soak.rss_first_kb"]) : "n/a"),
       v("soak.samples") " samples; " v("soak.onsets_last_3s") " onsets in the last 3 s")
+  for (len = 100; len >= 50; len -= 50) {
+    p = "stallsoak." len "."
+    row("\"" len " ms\", repeat passes of 32 keys, four busy loops: key starts off the grid, worst (mean); shortest tone",
+        ms3(p "step_worst_ms") " (" ms3(p "step_mean_ms") "); " ms(p "tone_shortest_ms", 2),
+        "limit: 0.125 ms; " len " ms tone",
+        v(p "onsets") " tones heard of at least " v(p "expected_at_least") "; repeat gap worst " \
+          ms3(p "repeat_worst_ms") "; " v(p "after_stop") " keys after \"Stop\"")
+  }
 
   c1[0] = "Figure"; c2[0] = "Quimbel"; c3[0] = "Peer or limit (same run)"; c4[0] = "Notes"
   for (i = 0; i <= n; i++) {

@@ -49,6 +49,9 @@ class ClipTimeline {
 
   void Clear() { clips_.clear(); }
 
+  // In order of their first samples.
+  const std::vector<Clip>& Clips() const { return clips_; }
+
  private:
   // Where clip `i` stops sounding: its end, or where the next one begins.
   std::int64_t StopOf(std::size_t i) const;

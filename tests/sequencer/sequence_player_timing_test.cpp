@@ -2,6 +2,7 @@
 // with a freshly started program, whose timers still hold the form's 75 ms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "player_harness.h"
@@ -150,6 +151,26 @@ TEST_P(Busy, KeysHeldUpStillCountFromTheGridAndTheNextAreOnIt) {
 
 INSTANTIATE_TEST_SUITE_P(Player, Busy, ::testing::ValuesIn(kBusySpells),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stall longer than the plan written ahead: the keys the sound service holds keep
+// the grid; the first one it never had sounds, whole, when the thread is back, and the
+// keys after it follow at the full step.
+TEST(Timing, AStallLongerThanThePlanMovesTheGridByItsLateness) {
+  PlayerHarness h;
+  h.window().SetKeyText(U"12345678901234");
+  h.Ok(0);
+  h.Busy(300, 2500);
+  h.Run(10'000);
+  std::vector<Millis> moments;
+  for (const ClipStart& start : h.Starts()) moments.push_back(start.at);
+  EXPECT_EQ(moments, (std::vector<Millis>{150, 350, 550, 750, 950, 1150, 1350, 1550, 1750, 2800,
+                                          3000, 3200, 3400, 3600}));
+  // The plan held when the stall began reached the ninth key and no further.
+  const auto& before = *std::ranges::find_if(
+      h.sound.plans, [](const auto& plan) { return MillisOf(plan.from) == 250; });
+  ASSERT_FALSE(before.starts.empty());
+  EXPECT_EQ(MillisOf(before.starts.back().moment), 1750);
+}
 
 TEST(Timing, StepsStayOnTheNominalGridOverAnHourOfRepeat) {
   PlayerHarness h;

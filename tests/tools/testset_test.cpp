@@ -209,8 +209,13 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
 TEST(TestSetOptions, AreDescribedByHelpAndTheManualPage) {
   std::ifstream in(QUIMBEL_MANUAL_PAGE);
   ASSERT_TRUE(in) << QUIMBEL_MANUAL_PAGE;
-  std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The page as it reads: roff's "\-" is a plain hyphen.
+  std::string page;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '\\' && i + 1 < source.size() && source[i + 1] == '-') continue;
+    page += source[i];
+  }
   for (const char* words : {"testset", "score", "DECODED.csv", "--profile", "--rate", "48000",
                             "manifest.csv", "reject", "q24"}) {
     EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";

@@ -1,0 +1,131 @@
+// Where the player's starts and plans land in the stream: a plan confirmed by its
+// starts stays as written, a change replaces only what follows it, a late start
+// sounds whole and moves the starts after it, and nothing is ever played twice.
+#include "sounds/stream_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sounds/start_queue.h"
+
+namespace quimbel {
+namespace {
+
+// Two clips of 1000 samples; moments in ms map to positions 8 samples a ms, as at 8 kHz.
+const std::vector<std::uint8_t> kA(2000, 1);
+const std::vector<std::uint8_t> kB(2000, 2);
+
+StreamSchedule::Timed At(std::int64_t ms) { return {ms * 1000, ms * 8}; }
+StreamSchedule::Planned PlanA(std::int64_t ms) { return {kA, At(ms)}; }
+
+// The first samples of the clips placed, in order.
+std::vector<std::int64_t> Firsts(const StreamSchedule& schedule) {
+  std::vector<std::int64_t> firsts;
+  for (const ClipTimeline::Clip& clip : schedule.Timeline().Clips()) firsts.push_back(clip.first);
+  return firsts;
+}
+
+TEST(StreamSchedule, AStartThatConfirmsItsPlanChangesNothing) {
+  StreamSchedule schedule;
+  const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300), PlanA(500)};
+  EXPECT_EQ(schedule.Plan(0, 1600'000, plan, 0), 800);
+  EXPECT_EQ(schedule.Start(kA, At(100), 0), ClipTimeline::kUnchanged);
+  const StreamSchedule::Planned rest[] = {PlanA(300), PlanA(500), PlanA(700)};
+  // Only the start the new plan adds at its far end is new.
+  EXPECT_EQ(schedule.Plan(100'000, 1700'000, rest, 0), 700 * 8);
+  EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{800, 2400, 4000, 5600}));
+}
+
+TEST(StreamSchedule, ALateConfirmationOfAStartAlreadyHeardPlaysNothing) {
+  StreamSchedule schedule;
+  const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300)};
+  schedule.Plan(0, 1600'000, plan, 0);
+  schedule.ForgetBefore(2000);  // the first clip has played and is forgotten
+  // The thread that started it wakes only now, long after.
+  EXPECT_EQ(schedule.Start(kA, At(100), 5000), ClipTimeline::kUnchanged);
+  EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{2400}));
+}
+
+TEST(StreamSchedule, AnEmptyPlanTakesBackEveryPlannedStartAfterItsMoment) {
+  StreamSchedule schedule;
+  const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300), PlanA(500)};
+  schedule.Plan(0, 1600'000, plan, 0);
+  // "Stop" between the first and the second key: the first plays out.
+  EXPECT_EQ(schedule.Plan(200'000, 1800'000, {}, 1000), 2400);
+  EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{800}));
+}
+
+TEST(StreamSchedule, AChangedPlanReplacesWhatFollowsFromItsFirstDifference) {
+  StreamSchedule schedule;
+  const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300), PlanA(500)};
+  schedule.Plan(0, 1600'000, plan, 0);
+  const StreamSchedule::Planned other[] = {PlanA(300), {kB, At(500)}};
+  EXPECT_EQ(schedule.Plan(150'000, 1750'000, other, 1300), 4000);
+}
+
+TEST(StreamSchedule, ALateStartSoundsWholeAtOnceAndTheStartsAfterItFollowAtTheFullStep) {
+  StreamSchedule schedule;
+  // Nothing planned: the thread that hands these over was held up 50 ms past the first.
+  EXPECT_EQ(schedule.Start(kA, At(100), 1200), 1200);
+  const StreamSchedule::Planned plan[] = {PlanA(300), PlanA(500)};
+  schedule.Plan(100'000, 1700'000, plan, 1200);
+  EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{1200, 2800, 4400}));
+}
+
+TEST(StreamSchedule, ANewStreamJoinsThePlanWhereItStands) {
+  StreamSchedule schedule;
+  const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300), PlanA(500)};
+  schedule.Plan(0, 1600'000, plan, 2000, StreamSchedule::Late::Skip);
+  // The start due before the stream was there is left out; the others keep the grid.
+  EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{2400, 4000}));
+}
+
+TEST(StreamSchedule, AKeysOwnClickCutsInAtOnceAndThePlanGoesOn) {
+  StreamSchedule schedule;
+  const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300)};
+  schedule.Plan(0, 1600'000, plan, 0);
+  EXPECT_EQ(schedule.StartAtOnce(kB, 150'000, 1300), 1300);
+  std::vector<std::uint8_t> track(2 * 2600);
+  schedule.Timeline().Render(0, track);
+  EXPECT_EQ(track[2 * 1299], 1);  // the planned clip until the click's
+  EXPECT_EQ(track[2 * 1300], 2);
+  EXPECT_EQ(track[2 * 2400], 1);  // the next planned key cuts the click's off
+}
+
+struct QueueCase {
+  const char* name;
+  std::string items;  // S a start, P a plan, in the order queued
+  std::string kept;
+};
+
+class QueueKeepsLatest : public ::testing::TestWithParam<QueueCase> {};
+
+TEST_P(QueueKeepsLatest, KeepsOnlyWhatALaterPlanLeavesStanding) {
+  std::vector<StartQueue::Item> items;
+  for (const char kind : std::string(GetParam().items)) {
+    if (kind == 'S') {
+      items.emplace_back(QueuedStart{});
+    } else {
+      items.emplace_back(QueuedPlan{});
+    }
+  }
+  KeepLatest(items);
+  std::string kept;
+  for (const auto& item : items) kept += std::holds_alternative<QueuedPlan>(item) ? 'P' : 'S';
+  EXPECT_EQ(kept, GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, QueueKeepsLatest,
+                         ::testing::Values(QueueCase{"Empty", "", ""},
+                                           QueueCase{"StartsOnly", "SSS", "S"},
+                                           QueueCase{"PlanAfterStarts", "SSPS", "SPS"},
+                                           QueueCase{"TwoPlans", "PSPSS", "SPSS"},
+                                           QueueCase{"PlanFirst", "PSS", "PSS"},
+                                           QueueCase{"PlansOnly", "PPP", "P"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quimbel
