@@ -1,7 +1,7 @@
 // What "now" is for the step being handled, by the same rules on the simulated clock
 // and on the real one. A tick counts from its due time however late it is handled, as
 // long as the sound service already holds the steps up to it: lateness then never
-// carries over to the keys after it. A tick beyond what the service holds can only
+// carries over to the keys after it. A tick late beyond what the service holds can only
 // sound from the clock on, and the steps after it count from there. The blocking wait
 // moves "now" by exactly its length, however long the thread really slept; anything
 // else, a user's click or typing, counts from the clock when it is handled.
@@ -37,7 +37,8 @@ class StepMoment {
   void RunTick(Time due, Time clock, const std::function<void()>& handler) {
     const bool outer_in_tick = in_tick_;
     const Time outer = current_;
-    current_ = std::max(due <= planned_until_ ? due : std::max(due, clock), floor_);
+    const bool held = due <= planned_until_ || clock - due <= kPlanSlack;
+    current_ = std::max(held ? due : clock, floor_);
     floor_ = current_;
     in_tick_ = true;
     handler();

@@ -115,13 +115,12 @@ TEST_F(LoopTest, TickHeldUpBeyondThePlanCountsFromWhenItIsHandled) {
                        started_late.SetEnabled(true);
                      }};
   At(0, [&] { first.SetEnabled(true); });
-  At(50, [this] { loop.Busy(120); });
+  At(50, [this] { loop.Busy(200); });
   At(60, [&] { log.push_back(Stamp("click", loop)); });
   loop.RunUntil(300);
-  // Nothing was planned: the tick due at 100 can only sound from 170, and the timer it
+  // Nothing was planned: the tick due at 100 can only sound from 250, and the timer it
   // starts counts from there.
-  EXPECT_EQ(log, (std::vector<std::string>{"click@170", "first@170", "first@200", "second@200",
-                                           "first@300"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"click@250", "first@250", "second@280", "first@300"}));
 }
 
 TEST_F(LoopTest, WaitInATickMovesItsNowByExactlyTheWait) {
@@ -156,10 +155,10 @@ TEST_F(LoopTest, WaitInATickHandledBeyondThePlanEndsWhenTheThreadWakes) {
                        first.SetEnabled(false);
                      }};
   At(0, [&] { first.SetEnabled(true); });
-  At(50, [this] { loop.Busy(120); });
+  At(50, [this] { loop.Busy(200); });
   loop.RunUntil(1000);
-  // Handled at 170 beyond the plan: "now" is 170 and the wait ends at 670.
-  EXPECT_EQ(log, (std::vector<std::string>{"first@670", "second@700"}));
+  // Handled at 250 beyond the plan: "now" is 250 and the wait ends at 750.
+  EXPECT_EQ(log, (std::vector<std::string>{"first@750", "second@780"}));
 }
 
 TEST_F(LoopTest, EventsHeldUpByAWaitRunAfterItInTheirOrder) {

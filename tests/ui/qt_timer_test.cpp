@@ -118,16 +118,24 @@ class QtTimerTest : public QObject {
     QCOMPARE(log.ticks.size(), std::size_t{1});
   }
 
-  // A timer started in a tick handled late counts from that tick's due time, moved on
-  // by exactly the blocking wait the handler made.
+  // A timer started in a tick handled late counts from that tick's due time while the
+  // sound service holds the steps up to it, moved on by exactly the blocking wait the
+  // handler made; beyond what it holds, from when the tick was handled.
   void TimerStartedInALateTickCountsFromItsDueTime_data() {
     QTest::addColumn<int>("wait");
-    QTest::addRow("no wait") << 0;
-    QTest::addRow("30 ms wait") << 30;
+    QTest::addColumn<bool>("planned");
+    QTest::addColumn<int>("held");  // how long the thread is held up, in ms
+    QTest::addRow("no wait") << 0 << true << 90;
+    QTest::addRow("30 ms wait") << 30 << true << 90;
+    QTest::addRow("beyond the plan") << 0 << false << 250;
   }
   void TimerStartedInALateTickCountsFromItsDueTime() {
     QFETCH(int, wait);
+    QFETCH(bool, planned);
+    QFETCH(int, held);
     quimbel::SteadyStepClock clock;
+    const Clock::time_point started = Clock::now();
+    if (planned) clock.Planned(started + milliseconds(1000));
     std::vector<Clock::time_point> moments;
     Clock::time_point first_handled{};
     quimbel::QtTimer second(clock, 100, [&] {
@@ -142,9 +150,14 @@ class QtTimerTest : public QObject {
       second.SetEnabled(true);
     });
     first.SetEnabled(true);
-    QThread::msleep(90);  // the first tick falls due while the thread is held up
+    QThread::msleep(held);  // the first tick falls due while the thread is held up
     QVERIFY(QTest::qWaitFor([&] { return moments.size() >= 2; }, 5000));
-    QVERIFY(first_handled - moments[0] >= milliseconds(40));
+    if (planned) {
+      QVERIFY(first_handled - moments[0] >= milliseconds(40));
+    } else {
+      QVERIFY(moments[0] - started >= milliseconds(held));
+      QVERIFY(moments[0] <= first_handled);
+    }
     QCOMPARE(moments[1] - moments[0], Clock::duration(milliseconds(100 + wait)));
   }
 
