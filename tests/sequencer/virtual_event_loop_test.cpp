@@ -85,81 +85,71 @@ std::string Stamp(const char* what, const VirtualEventLoop& loop) {
   return stamp;
 }
 
-TEST_F(LoopTest, TickHeldUpByBusyWorkWithinThePlanCountsFromItsDueTime) {
-  loop.Planned(AtMillis(1000));
+// A tick held up by other work, within the plan the sound service holds or beyond it.
+struct HeldUp {
+  const char* name;
+  bool planned;
+  Millis busy;  // from 50 on
+  bool waits;   // the tick's handler makes the 500 ms wait
+  std::vector<std::string> log;
+};
+
+const HeldUp kHeldUp[] = {
+    // Due at 100, handled at 170: the timer it starts counts from 100; the click held up
+    // with it counts from when it is handled. The grid goes on.
+    {"WithinThePlanCountsFromItsDueTime",
+     true,
+     120,
+     false,
+     {"click@170", "first@170 for 100", "second@170 for 130", "first@200", "second@230",
+      "first@300"}},
+    // Nothing was planned: the tick due at 100 can only sound from 250, and the timer it
+    // starts counts from there.
+    {"BeyondThePlanCountsFromWhenItIsHandled",
+     false,
+     200,
+     false,
+     {"click@250", "first@250", "second@280", "first@300"}},
+    // Its wait ends at 600 by its own count, though the thread slept until 670.
+    {"WaitWithinThePlanMovesItsNowByExactlyTheWait",
+     true,
+     120,
+     true,
+     {"click@170", "first@670 for 600", "second@670 for 630"}},
+    // Handled at 250 beyond the plan: "now" is 250 and the wait ends at 750.
+    {"WaitBeyondThePlanEndsWhenTheThreadWakes",
+     false,
+     200,
+     true,
+     {"click@250", "first@750", "second@780"}},
+};
+
+void PrintTo(const HeldUp& c, std::ostream* os) { *os << c.name; }
+
+class TickHeldUp : public LoopTest, public ::testing::WithParamInterface<HeldUp> {};
+
+TEST_P(TickHeldUp, ByBusyWork) {
+  const HeldUp& c = GetParam();
+  if (c.planned) loop.Planned(AtMillis(1000));
   VirtualTimer started_late{loop, 30, [&] {
                               log.push_back(Stamp("second", loop));
                               started_late.SetEnabled(false);
                             }};
   VirtualTimer first{loop, 100, [&] {
+                       if (c.waits) loop.BlockingWait(500);
                        log.push_back(Stamp("first", loop));
                        started_late.SetEnabled(true);
+                       if (c.waits) first.SetEnabled(false);
                      }};
   At(0, [&] { first.SetEnabled(true); });
-  At(50, [this] { loop.Busy(120); });
+  At(50, [this, &c] { loop.Busy(c.busy); });
   At(60, [&] { log.push_back(Stamp("click", loop)); });
-  loop.RunUntil(300);
-  // The tick due at 100 comes once, at 170, and the timer it starts counts from 100;
-  // the click held up with it counts from when it is handled. The grid goes on.
-  EXPECT_EQ(log, (std::vector<std::string>{"click@170", "first@170 for 100", "second@170 for 130",
-                                           "first@200", "second@230", "first@300"}));
+  loop.RunUntil(c.waits ? 1000 : 300);
+  EXPECT_EQ(log, c.log);
 }
 
-TEST_F(LoopTest, TickHeldUpBeyondThePlanCountsFromWhenItIsHandled) {
-  VirtualTimer started_late{loop, 30, [&] {
-                              log.push_back(Stamp("second", loop));
-                              started_late.SetEnabled(false);
-                            }};
-  VirtualTimer first{loop, 100, [&] {
-                       log.push_back(Stamp("first", loop));
-                       started_late.SetEnabled(true);
-                     }};
-  At(0, [&] { first.SetEnabled(true); });
-  At(50, [this] { loop.Busy(200); });
-  At(60, [&] { log.push_back(Stamp("click", loop)); });
-  loop.RunUntil(300);
-  // Nothing was planned: the tick due at 100 can only sound from 250, and the timer it
-  // starts counts from there.
-  EXPECT_EQ(log, (std::vector<std::string>{"click@250", "first@250", "second@280", "first@300"}));
-}
-
-TEST_F(LoopTest, WaitInATickMovesItsNowByExactlyTheWait) {
-  loop.Planned(AtMillis(1000));
-  VirtualTimer started_after{loop, 30, [&] {
-                               log.push_back(Stamp("second", loop));
-                               started_after.SetEnabled(false);
-                             }};
-  VirtualTimer first{loop, 100, [&] {
-                       loop.BlockingWait(500);
-                       log.push_back(Stamp("first", loop));
-                       started_after.SetEnabled(true);
-                       first.SetEnabled(false);
-                     }};
-  At(0, [&] { first.SetEnabled(true); });
-  At(50, [this] { loop.Busy(120); });
-  loop.RunUntil(1000);
-  // Due at 100, handled at 170: its wait ends at 600 by its own count, though the
-  // thread slept until 670.
-  EXPECT_EQ(log, (std::vector<std::string>{"first@670 for 600", "second@670 for 630"}));
-}
-
-TEST_F(LoopTest, WaitInATickHandledBeyondThePlanEndsWhenTheThreadWakes) {
-  VirtualTimer started_after{loop, 30, [&] {
-                               log.push_back(Stamp("second", loop));
-                               started_after.SetEnabled(false);
-                             }};
-  VirtualTimer first{loop, 100, [&] {
-                       loop.BlockingWait(500);
-                       log.push_back(Stamp("first", loop));
-                       started_after.SetEnabled(true);
-                       first.SetEnabled(false);
-                     }};
-  At(0, [&] { first.SetEnabled(true); });
-  At(50, [this] { loop.Busy(200); });
-  loop.RunUntil(1000);
-  // Handled at 250 beyond the plan: "now" is 250 and the wait ends at 750.
-  EXPECT_EQ(log, (std::vector<std::string>{"first@750", "second@780"}));
-}
+INSTANTIATE_TEST_SUITE_P(Loop, TickHeldUp, ::testing::ValuesIn(kHeldUp),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoopTest, EventsHeldUpByAWaitRunAfterItInTheirOrder) {
   At(0, [this] { loop.BlockingWait(500); });
