@@ -12,6 +12,7 @@
 #include "ui/Unit1.h"
 #include "ui/application_title.h"
 #include "ui/program_icon.h"
+#include "ui/window_class.h"
 #include "ui/window_fonts.h"
 
 namespace {
@@ -57,6 +58,10 @@ int main(int, char* argv[]) {
 
   quimbel::DeferredClipPlayer sound([] { return std::make_unique<quimbel::PulseClipPlayer>(); });
   quimbel::TForm1 Form1(sound);
+  // Named, as X names a program, after the file run (its instance) and its title (its
+  // class), when Qt has not named it.
+  quimbel::GiveWindowClass(Form1, QFileInfo(QFile::decodeName(argv[0])).fileName().toLocal8Bit(),
+                           title.toLocal8Bit());
   Form1.show();
   // Connecting to the sound server waits until the window is up; it takes far less
   // time than a user needs to click the first key.
