@@ -1,6 +1,7 @@
 // Quimbel: plays sequences of DTMF keys typed or clicked into its one window.
 #include <QApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ui/Unit1.h"
 #include "ui/application_title.h"
 #include "ui/program_icon.h"
+#include "ui/qt_translations.h"
 #include "ui/window_class.h"
 #include "ui/window_fonts.h"
 
@@ -53,6 +55,7 @@ int main(int, char* argv[]) {
   QApplication::setApplicationName(title);
   QApplication::setDesktopFileName(QStringLiteral("org.quimbel.Quimbel"));
   QApplication::setWindowIcon(quimbel::ProgramIcon());
+  quimbel::LoadQtTranslations(app, QLocale::system());
   font_configuration.join();
   quimbel::LoadWindowFonts();
 
