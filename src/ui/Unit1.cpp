@@ -14,6 +14,7 @@
 #include "ui/menu_bar_focus.h"
 #include "ui/one_level_undo.h"
 #include "ui/plain_message_box.h"
+#include "ui/steady_caret.h"
 #include "ui/window_look.h"
 #include "ui_Unit1.h"
 
@@ -56,6 +57,7 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   WorkMenuBarFromKeyboard(ui_->MainMenu1);
   ClickOncePerKeyPress(*this);
   KeepOneLevelOfUndo(ui_->Edit1);
+  SteadyCaretForLongText(ui_->Edit1);
   CentreOnDesktop();
 }
 
