@@ -12,7 +12,9 @@
 #include "ui/frame_extents.h"
 #include "ui/key_repeat_filter.h"
 #include "ui/menu_bar_focus.h"
+#include "ui/one_level_undo.h"
 #include "ui/plain_message_box.h"
+#include "ui/steady_caret.h"
 #include "ui/window_look.h"
 #include "ui_Unit1.h"
 
@@ -54,6 +56,8 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   MakeCountersAccessible(ui_->Label1, ui_->Label2, ui_->Label3);
   WorkMenuBarFromKeyboard(ui_->MainMenu1);
   ClickOncePerKeyPress(*this);
+  KeepOneLevelOfUndo(ui_->Edit1);
+  SteadyCaretForLongText(ui_->Edit1);
   CentreOnDesktop();
 }
 

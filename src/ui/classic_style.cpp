@@ -71,4 +71,32 @@ QRect ClassicStyle::subElementRect(SubElement element, const QStyleOption* optio
   return QProxyStyle::subElementRect(element, option, widget);
 }
 
+void ClassicStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
+                                const QPalette& palette, bool enabled, const QString& text,
+                                QPalette::ColorRole role) const {
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  if (!painter->font().bold() || ratio <= 1) {
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    return;
+  }
+  // On a scaled desktop the bold face is drawn from its outline, lighter than its
+  // hand-made small sizes are at 100 %. Bold is drawn as the classic desktop drew it
+  // where it had no bold face: the regular face struck over again one screen pixel to
+  // the right for every whole step of scale, each letter as much wider, so that it
+  // keeps its weight and its letters stay apart.
+  const int strikes = static_cast<int>(ratio);
+  painter->save();
+  QFont regular = painter->font();
+  regular.setBold(false);
+  regular.setLetterSpacing(QFont::AbsoluteSpacing, strikes / ratio);
+  painter->setFont(regular);
+  for (int pixel = 0; pixel <= strikes; ++pixel) {
+    painter->save();
+    painter->translate(pixel / ratio, 0);
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    painter->restore();
+  }
+  painter->restore();
+}
+
 }  // namespace quimbel

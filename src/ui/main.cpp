@@ -1,6 +1,7 @@
 // Quimbel: plays sequences of DTMF keys typed or clicked into its one window.
 #include <QApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 #include <thread>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "ui/Unit1.h"
 #include "ui/application_title.h"
 #include "ui/program_icon.h"
+#include "ui/qt_translations.h"
+#include "ui/window_class.h"
 #include "ui/window_fonts.h"
 
 namespace {
@@ -52,11 +55,16 @@ int main(int, char* argv[]) {
   QApplication::setApplicationName(title);
   QApplication::setDesktopFileName(QStringLiteral("org.quimbel.Quimbel"));
   QApplication::setWindowIcon(quimbel::ProgramIcon());
+  quimbel::LoadQtTranslations(app, QLocale::system());
   font_configuration.join();
   quimbel::LoadWindowFonts();
 
   quimbel::DeferredClipPlayer sound([] { return std::make_unique<quimbel::PulseClipPlayer>(); });
   quimbel::TForm1 Form1(sound);
+  // Named, as X names a program, after the file run (its instance) and its title (its
+  // class), when Qt has not named it.
+  quimbel::GiveWindowClass(Form1, QFileInfo(QFile::decodeName(argv[0])).fileName().toLocal8Bit(),
+                           title.toLocal8Bit());
   Form1.show();
   // Connecting to the sound server waits until the window is up; it takes far less
   // time than a user needs to click the first key.

@@ -6,6 +6,7 @@
 
 #include "ui/desktop_placement.h"
 #include "ui/frame_extents.h"
+#include "ui/window_class.h"
 #include "ui/window_fonts.h"
 
 namespace quimbel {
@@ -21,6 +22,7 @@ class CentredMessageBox final : public QMessageBox {
   // box is centred, its frame and title bar included.
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
+    ShareWindowClass(*this, *parentWidget());
     const QRect screen = parentWidget()->screen()->geometry();
     if (const QMargins frame = ExpectedFrameMargins(*this); !frame.isNull()) {
       // The frame the window manager will draw: Qt places the client area at the point

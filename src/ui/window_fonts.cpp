@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <QtMath>
 
 namespace quimbel {
 
@@ -18,14 +19,19 @@ QFont Face(int pixels, bool bold) {
   return font;
 }
 
-// How many pixels a few heavy-stemmed glyphs blacken.
+// How many pixels a few heavy-stemmed glyphs blacken on the screen, whose pixels may
+// be smaller than the window's (a desktop scaled to 125 %, 200 %...).
 int Ink(const QFont& font) {
-  QImage image(font.pixelSize() * 8, font.pixelSize() * 2, QImage::Format_Grayscale8);
+  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  QImage image(qCeil(font.pixelSize() * 8 * ratio), qCeil(font.pixelSize() * 2 * ratio),
+               QImage::Format_Grayscale8);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setFont(font);
   painter.setPen(Qt::black);
-  painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("01KH"));
+  painter.drawText(QRect(0, 0, font.pixelSize() * 8, font.pixelSize() * 2), Qt::AlignCenter,
+                   QStringLiteral("01KH"));
   painter.end();
   int ink = 0;
   for (int y = 0; y < image.height(); ++y) {

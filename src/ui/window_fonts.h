@@ -15,8 +15,10 @@ void LoadWindowFonts();
 
 // "Tahoma" at a height in pixels, drawn as on a classic desktop: unsmoothed, from the
 // face's hinted or hand-made small sizes. Smoothed at 11 to 13 pixels, a bold face
-// looks regular; and where the bold face's own small size is no heavier than the regular
-// one, the regular face is emboldened instead, so that bold always shows.
+// looks regular; and where the bold face at this size, on this screen, is no heavier
+// than the regular one (Wine's bold face is bold only in its small hand-made sizes,
+// which a scaled desktop does not use), the regular face is emboldened instead, so
+// that bold always shows.
 QFont WindowFont(int pixels, bool bold = false);
 
 }  // namespace quimbel

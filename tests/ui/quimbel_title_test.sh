@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Usage: quimbel_title_test.sh QUIMBEL
 # The "Web " box is captioned with the title taken from the program's file name, and a
-# file name that begins with a dot gives an empty caption (not the file name).
+# file name that begins with a dot gives an empty caption (not the file name). Every
+# window of the program has a WM_CLASS; with an empty title, the file's name as its
+# instance and the empty title as its class.
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,15 +13,16 @@ trap 'app_stop; services_stop' EXIT
 xvfb_start || exit 1
 mkdir -p -m 700 "$services_dir/run"
 
-# Each case: the program's file name | the caption the box must have.
+# Each case: the program's file name | the caption the box must have | the WM_CLASS
+# its windows must have (any, when blank).
 cases=(
-  "QUIMBEL.x86_64|Quimbel"
-  "DTMF.v2|Dtmf"
-  ".hidden|"
+  "QUIMBEL.x86_64|Quimbel|"
+  "DTMF.v2|Dtmf|"
+  '.hidden||".hidden", ""'
 )
 failed=0
 for case in "${cases[@]}"; do
-  name=${case%%|*} want=${case#*|}
+  IFS='|' read -r name want want_class <<<"$case"
   cp "$program" "$services_dir/$name"
   XDG_RUNTIME_DIR=$services_dir/run QT_QPA_PLATFORM=xcb "$services_dir/$name" 2>/dev/null &
   app_pid=$!
@@ -48,6 +51,13 @@ for case in "${cases[@]}"; do
     echo "program file '$name': box ${box:-not found}, caption '$got', expected '$want'" >&2
     failed=1
   fi
+  for window in $main $box; do
+    class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
+    if [ -z "$class" ] || { [ -n "$want_class" ] && [ "$class" != "$want_class" ]; }; then
+      echo "program file '$name': window $window has WM_CLASS '${class:-none}', expected '${want_class:-any}'" >&2
+      failed=1
+    fi
+  done
   app_stop
 done
 exit "$failed"

@@ -1,9 +1,11 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleHints>
 
 #include "form_fixture.h"
 #include "sequencer/key_table.h"
+#include "ui/steady_caret.h"
 #include "ui/window_fonts.h"
 
 using quimbel::FormFixture;
@@ -192,6 +194,19 @@ class TForm1KeysTest : public QObject {
           qPrintable(
               QStringLiteral("a click at %1,%2 changed nothing").arg(point.x()).arg(point.y())));
     }
+  }
+
+  // Each blink repaints the whole text: a long key string keeps its caret still.
+  void ALongKeyStringStopsTheCaretBlinking() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    const int blinking = QGuiApplication::styleHints()->cursorFlashTime();
+    QVERIFY(blinking > 0);
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    edit->setText(QString(quimbel::kBlinkingCaretLimit + 1, u'1'));
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), blinking);
   }
 
   // A held key arrives as repeated presses (with releases between them on X), all

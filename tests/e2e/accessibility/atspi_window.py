@@ -15,6 +15,8 @@ Imported by the accessibility tests; also run by the shell tests:
     atspi_window.py PID checked ROLE NAME
                                          prints 1 when that object is checked, else 0
     atspi_window.py PID focus ROLE NAME  gives that object the keyboard focus
+    atspi_window.py PID settext ROLE NAME COUNT TEXT
+                                         sets that text object's text to COUNT times TEXT
 """
 import sys
 import time
@@ -117,6 +119,9 @@ def main(argv):
     elif argv[2] == "checked":
         node = find(app, argv[3], argv[4])
         print(1 if node.getState().contains(pyatspi.STATE_CHECKED) else 0)
+    elif argv[2] == "settext":
+        node = find(app, argv[3], argv[4])
+        node.queryEditableText().setTextContents(argv[6] * int(argv[5]))
     elif argv[2] == "focus":
         if not find(app, argv[3], argv[4]).queryComponent().grabFocus():
             sys.exit(f"FAIL: {argv[3]} {argv[4]!r} did not take the focus")

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Usage: paste_memory.sh QUIMBEL
+# Memory stays flat however often the user pastes: the edit box keeps one level of
+# undo. A 1,000,000-character key string is copied and pasted over itself four times
+# (Ctrl+A, Ctrl+V); the resident memory after the fourth paste may exceed that after
+# the first by 8 MB at most (each paste kept for undo would add some 20 MB).
+set -uo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../../scripts/lib/services.sh"
+source "$here/../../../scripts/lib/window.sh"
+source "$here/../../../scripts/lib/atspi.sh"
+source "$here/atspi_controls.sh"
+trap 'app_stop; atspi_stop; services_stop' EXIT
+
+xvfb_start || exit 1
+atspi_start || exit 1
+program_start "$program" || { echo "no window" >&2; exit 1; }
+click_control text Secuencia
+control settext text Secuencia 100000 1234567890
+xdotool key ctrl+a ctrl+c
+sleep 1
+
+resident_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$app_pid/status"; }
+sizes=()
+for paste in 1 2 3 4; do
+  xdotool key ctrl+a ctrl+v
+  sleep 3
+  sizes+=("$(resident_kb)")
+done
+length=$(control text text Secuencia | tr -d '\n' | wc -c)
+echo "resident memory after each paste: ${sizes[*]} kB; the box holds $length characters"
+[ "$length" = 1000000 ] || { echo "FAIL: the pastes left $length characters, not 1000000" >&2; exit 1; }
+growth=$((sizes[3] - sizes[0]))
+[ "$growth" -le 8192 ] || { echo "FAIL: memory grew by $growth kB over three more pastes" >&2; exit 1; }

@@ -1,0 +1,149 @@
+// One level of undo in the key-string box, from the keyboard and the context menu; and
+// Qt's own record of changes, which grows with every character pasted, kept empty.
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "form_fixture.h"
+#include "ui/window_fonts.h"
+
+using quimbel::FormFixture;
+
+namespace {
+
+void Paste(QLineEdit* edit, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTest::keySequence(edit, QKeySequence::Paste);
+  QCoreApplication::processEvents();
+}
+
+enum class Item { Undo, Redo };  // the first two items of the box's context menu
+
+// Opens the box's context menu and triggers `item`; returns whether it was enabled.
+bool FromContextMenu(QLineEdit* edit, Item item) {
+  bool enabled = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QAction* action = menu->actions().value(item == Item::Undo ? 0 : 1);
+    menu->close();
+    enabled = action && action->isEnabled();
+    if (enabled) action->trigger();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                          edit->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(edit, &event);
+  return enabled;
+}
+
+}  // namespace
+
+class OneLevelUndoTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    quimbel::LoadWindowFonts();
+    QApplication::setApplicationName(QStringLiteral("Quimbel"));
+  }
+
+  void UndoesTheLastChangeOnly_data() {
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("keyboard") << false;
+    QTest::newRow("context menu") << true;
+  }
+  void UndoesTheLastChangeOnly() {
+    QFETCH(bool, menu);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    const auto undo = [&] {
+      if (menu) return FromContextMenu(edit, Item::Undo);
+      QTest::keySequence(edit, QKeySequence::Undo);
+      return true;
+    };
+    QTest::keyClicks(edit, "123");  // typing, one change
+    edit->selectAll();
+    Paste(edit, QStringLiteral("4567"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("456"));
+
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    QVERIFY(undo());
+    QCOMPARE(edit->text(), QStringLiteral("4567"));
+    QCOMPARE(changes.count(), 1);  // the player hears of it
+    QCOMPARE(f.Text("Label3"), QStringLiteral("4"));
+    // That was the one level; undoing again brings the change back.
+    if (menu) {
+      QVERIFY(!FromContextMenu(edit, Item::Undo));
+      QVERIFY(FromContextMenu(edit, Item::Redo));
+    } else {
+      QTest::keySequence(edit, QKeySequence::Undo);
+    }
+    QCOMPARE(edit->text(), QStringLiteral("456"));
+
+    // The paste before it stays out of reach.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      undo();
+      QVERIFY(edit->text() == QStringLiteral("4567") || edit->text() == QStringLiteral("456"));
+    }
+  }
+
+  void UndoRestoresTheSelection() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    QTest::keyClicks(edit, "1234");
+    edit->setSelection(1, 2);
+    Paste(edit, QStringLiteral("99"));
+    QCOMPARE(edit->text(), QStringLiteral("1994"));
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QCOMPARE(edit->text(), QStringLiteral("1234"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("23"));
+  }
+
+  void TypingIsOneChange() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    QTest::keyClicks(edit, "12");
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClicks(edit, "ab");  // a new run: the caret moved
+    QCOMPARE(edit->text(), QStringLiteral("1ab2"));
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+  }
+
+  // What the program sets cannot be undone, as on the classic desktop.
+  void AKeyButtonLeavesNothingToUndo() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    QTest::keyClicks(edit, "12");
+    f.Click("Button3");
+    QCOMPARE(edit->text(), QStringLiteral("123"));
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QCOMPARE(edit->text(), QStringLiteral("123"));
+  }
+
+  // Qt records a large paste character by character; its record is emptied.
+  void QtKeepsNoHistory() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    for (int paste = 0; paste < 3; ++paste) {
+      edit->selectAll();
+      Paste(edit, QString(100'000, QChar(u'0' + paste)));
+      QTRY_VERIFY(!edit->isUndoAvailable());
+    }
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QCOMPARE(edit->text(), QString(100'000, u'1'));
+  }
+};
+
+QTEST_MAIN(OneLevelUndoTest)
+#include "one_level_undo_test.moc"
