@@ -45,7 +45,7 @@ const std::array<Profile, 1> kProfiles{{
         .level_accept_high_dbm0 = -3.0,
         .level_reject_dbm0 = -55.0,
         // Q.24 gives no noise figure; 15 dB of signal over white noise is the one
-        // receiver datasheets and detector specifications state they meet.
+        // receiver and detector datasheets state they meet.
         .snr_accept_db = 15.0,
         // A common sender's 100 ms on, 100 ms off, each tone at -10 dBm0 (ETSI ES
         // 201 235-2 sends -11 and -9 dBm0; equal levels keep the twist table clean).
