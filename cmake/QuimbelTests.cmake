@@ -1,15 +1,36 @@
-# How tests are registered: every ctest is named <area>.<name> and labelled, so that
-# `ctest -L unit` and `ctest -R '^ui\.'` pick out a quick loop. Included once, from the
-# top-level CMakeLists.txt, after find_package(GTest).
+# How tests are registered: every ctest is named <area>.<name>, its area one of the
+# folders it lives in (tests/e2e/desktop: e2e; tests/support/recording: recording), and
+# labelled with what it needs and what it judges:
+#   unit     no display, no server: seconds
+#   window   the window on Qt's offscreen platform
+#   server   starts a display or a server of its own (Xvfb, Weston, PulseAudio,
+#            PipeWire, an accessibility bus): `ctest -LE server` needs nothing but the build
+#   sound    plays through a private sound server
+#   e2e      the real program or sound service end to end
+#   timing   judges sound to the sample: runs alone (RUN_SERIAL), in the release build
+#   package, format, fuzz
+# Which build runs which labels is said once, in CMakePresets.json's test presets.
+# Included once, from the top-level CMakeLists.txt; quimbel_gtests needs
+# find_package(GTest) and include(GoogleTest).
 
 # Test headers are not precompiled. With GCC 12 and -g, loading a precompiled gtest.h
 # (100 MB) cost a test file as much CPU as parsing it, and made GCC report false
 # -Warray-bounds findings in the standard library. Qt Widgets + Qt Test come to 270 MB.
 
+# Fails unless AREA names one of the folders of the calling CMakeLists.txt.
+function(quimbel_check_area area)
+  file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" ";" folders "${where}")
+  if(where AND NOT area IN_LIST folders)
+    message(FATAL_ERROR "test area '${area}' is none of the folders of ${where}")
+  endif()
+endfunction()
+
 # quimbel_gtests(TARGET AREA LABEL): each GoogleTest case of TARGET becomes the ctest
 # AREA.Suite.Case (parameterised cases keep their generated name, without the value
 # gtest appends), labelled LABEL.
 function(quimbel_gtests target area label)
+  quimbel_check_area(${area})
   # GoogleTest's headers compiled once for every few files rather than once a file; in
   # small batches, so that the last of them does not keep one core busy alone.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 3)
@@ -19,20 +40,21 @@ endfunction()
 
 # quimbel_test(NAME area.name LABELS label... [TIMEOUT seconds] [SERIAL]
 #              [PROCESSORS cores] [ENVIRONMENT var=value...] COMMAND command args...)
-# A test that is a program or script rather than GoogleTest cases. SERIAL keeps other
-# tests from running beside it: for tests that measure sound timing to the sample.
-# PROCESSORS: the cores it keeps busy, for a test that compiles.
+# A test that is a program or script rather than GoogleTest cases. A test labelled
+# timing runs alone, as does one marked SERIAL: nothing beside it skews what it measures.
+# PROCESSORS: the cores it keeps busy.
 function(quimbel_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "SERIAL" "NAME;TIMEOUT;PROCESSORS" "LABELS;ENVIRONMENT;COMMAND")
-  if(NOT arg_NAME MATCHES "^[a-z0-9_]+\\.[A-Za-z0-9_.]+$" OR NOT arg_LABELS)
+  if(NOT arg_NAME MATCHES "^([a-z0-9_]+)\\.[A-Za-z0-9_.]+$" OR NOT arg_LABELS)
     message(FATAL_ERROR "quimbel_test: name '${arg_NAME}' must read area.name and have LABELS")
   endif()
+  quimbel_check_area(${CMAKE_MATCH_1})
   add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
   set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}")
   if(arg_TIMEOUT)
     set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${arg_TIMEOUT})
   endif()
-  if(arg_SERIAL)
+  if(arg_SERIAL OR "timing" IN_LIST arg_LABELS)
     set_tests_properties(${arg_NAME} PROPERTIES RUN_SERIAL TRUE)
   endif()
   if(arg_PROCESSORS)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in build-bench (Release) and runs the suite, which prints one
+# Builds the benchmarks (the bench preset: Release, in build-bench/) and runs the suite, which prints one
 # table: every figure beside its peer or limit measured in the same run. Figures never
 # fail; the exit status is non-zero only if the suite could not run.
 # Usage: scripts/bench.sh [--quick] [--soak-seconds N]
@@ -21,8 +21,7 @@ done
 [ -n "$soak" ] || soak=$([ "$quick" = 1 ] && echo 30 || echo 600)
 
 scripts/install-deps.sh test
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIMBEL_TESTS=OFF >/dev/null
-cmake --build build-bench --target bench_programs
+scripts/build.sh bench
 bench/suite/run_suite.sh "$PWD/build-bench" "$quick" "$soak"
 # Both start-up ratios against the bare Qt window on one line, the goal being 1.2 for
 # each; then against the same window with one label, which shows what text costs.

@@ -1,38 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds Quimbel.
-# Usage: scripts/build.sh [--packager [TYPE] | --package DIR | --sanitize | --app]
-#   (none)            everything, tests and benchmarks included, in build/
-#   --packager [TYPE] everything as a packager builds it: build type TYPE (default
-#                     Release) with Debian's hardening flags, in build-<type>/ (lower case)
-#   --package DIR     only the programs, as the Debian package holds them: Release with
-#                     the hardening flags, in DIR (scripts/package.sh packs it)
-#   --sanitize        the tests with AddressSanitizer + UndefinedBehaviorSanitizer, in
-#                     build-asan/ (no benchmarks: they print figures, which sanitizers
-#                     would distort)
-#   --app             only the programs, in build-app/
+# Configures and builds one of the builds defined in CMakePresets.json.
+# Usage: scripts/build.sh [PRESET]
+#   dev      (default) tests and benchmarks, warnings as errors, in build/
+#   release  the packager's build: Release with Debian's hardening flags, tests included
+#   package  the programs alone, as the Debian package holds them
+#   asan     the tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   fuzz     the libFuzzer targets (Clang); bench: the benchmarks' programs
+# `cmake --list-presets` lists them; their folders are build-<preset>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-dir=build
-type=RelWithDebInfo
-flags=()
-# Debian's hardening flags for the build in $dir.
-hardened() {
-  source scripts/hardening-flags.sh
-  echo "== $type build with CXXFLAGS='$CXXFLAGS' CPPFLAGS='$CPPFLAGS' LDFLAGS='$LDFLAGS'"
-  # CMake reads the flags from the environment only when it first configures.
-  rm -f "$dir/CMakeCache.txt"
-}
-case "${1:-}" in
-  "") ;;
-  --packager) type=${2:-Release} dir=build-${type,,} && hardened ;;
-  --package)
-    dir=${2:?--package needs a folder} type=Release flags+=(-DQUIMBEL_TESTS=OFF -DQUIMBEL_BENCHMARKS=OFF)
-    hardened
-    ;;
-  --sanitize) dir=build-asan flags+=(-DQUIMBEL_SANITIZE=ON -DQUIMBEL_BENCHMARKS=OFF) ;;
-  --app) dir=build-app flags+=(-DQUIMBEL_TESTS=OFF -DQUIMBEL_BENCHMARKS=OFF) ;;
-  *) echo "usage: $0 [--packager [TYPE] | --package DIR | --sanitize | --app]" >&2; exit 2 ;;
-esac
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUIMBEL_WERROR=ON "${flags[@]}" >/dev/null
-cmake --build "$dir"
+preset=${1:-dev}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-scripts/build.sh --app
-exec build-app/src/ui/quimbel "$@"
+scripts/build.sh package
+exec build-package/src/ui/quimbel "$@"

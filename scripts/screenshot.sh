@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Captures the main window on a private Xvfb display: docs/screenshot.png as the window
 # itself (no window manager), docs/screenshot-wm.png under openbox, frame and all.
-# Usage: scripts/screenshot.sh [QUIMBEL]   (default: build-app/src/ui/quimbel, built if missing)
+# Usage: scripts/screenshot.sh [QUIMBEL]   (default: build-package/src/ui/quimbel, built if missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh screenshot
-program=${1:-build-app/src/ui/quimbel}
-[ -x "$program" ] || scripts/build.sh --app
+program=${1:-build-package/src/ui/quimbel}
+[ -x "$program" ] || scripts/build.sh package
 
 source scripts/lib/services.sh
 trap services_stop EXIT

@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: the build a packager
-# makes (Release with Debian's hardening flags) and an AddressSanitizer +
-# UndefinedBehaviorSanitizer build; then a short fuzz run
-# (scripts/fuzz.sh --long fuzzes longer). Tests that can share the machine run side
-# by side; the end-to-end ones each start their own display and sound server.
+# Installs what is missing, then builds and tests as CMakePresets.json defines it: the
+# packager's build (release: Release with Debian's hardening flags), the sanitizer build
+# (asan: AddressSanitizer + UndefinedBehaviorSanitizer) and a short fuzz run (fuzz;
+# scripts/fuzz.sh --long fuzzes longer). Each end-to-end check runs in the one build
+# where it means most, by its labels: timing to the sample in the release build,
+# everything else under the sanitizers; the tests that need no server run in both.
+# Tests that can share the machine run side by side; each end-to-end test starts its own
+# display and sound server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
 passed=0
 failed=0
@@ -27,12 +25,11 @@ timed() {
   return $status
 }
 
-# Runs one build's tests and adds them to the counts.
+# Runs the test preset $1 and adds its tests to the counts. Two tests a core: most wait
+# on a display or a sound server, not on the processor; those labelled timing run alone.
 run_tests() {
   local status=0 total bad
-  # Two tests a core: most wait on a display or a sound server, not on the processor.
-  # Those that measure sound to the sample run alone.
-  (cd "$1" && ctest --output-on-failure --timeout 600 -j $((2 * $(nproc)))) | tee "$log" || status=$?
+  ctest --preset "$1" -j $((2 * $(nproc))) | tee "$log" || status=$?
   total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
   passed=$((passed + ${total:-0} - ${bad:-0}))
@@ -42,16 +39,14 @@ run_tests() {
 
 timed install scripts/install-deps.sh test
 
-echo "== release build"
-timed "release build" scripts/build.sh --packager
-timed "release tests" run_tests build-release
-
-echo "== sanitize build"
-timed "sanitize build" scripts/build.sh --sanitize
-timed "sanitize tests" run_tests build-asan
-
-echo "== fuzz"
-if timed fuzz scripts/fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+for preset in release asan fuzz; do
+  echo "== $preset build"
+  if timed "$preset build" scripts/build.sh "$preset"; then
+    timed "$preset tests" run_tests "$preset"
+  else
+    failed=$((failed + 1))
+  fi
+done
 
 echo "stage times:"
 printf '%s\n' "${stage_times[@]}"

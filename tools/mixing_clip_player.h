@@ -21,6 +21,9 @@ class MixingClipPlayer final : public ClipPlayer {
   explicit MixingClipPlayer(TrackSink* sink) : sink_(sink) {}
 
   void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
+  // In simulated time every step is handled at its moment: its own start is all that
+  // sounds, and a plan has nothing to add.
+  void Plan(SteadyClock::time_point, std::span<const PlannedStart>) override {}
 
   // Hands on the rest of the track, up to the end of the last clip.
   void Finish() { WriteUpTo(Length()); }

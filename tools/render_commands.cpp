@@ -10,6 +10,7 @@
 #include "sounds/wav_format.h"
 #include "tools/output_file.h"
 #include "tools/sequence_renderer.h"
+#include "tools/testset/testset_commands.h"
 #include "tools/wav_header.h"
 
 namespace quimbel {
@@ -104,6 +105,12 @@ int RunCommand(const ParsedArguments& arguments, std::ostream& out, std::ostream
   if (const auto* clips = std::get_if<ClipsRequest>(&arguments)) return WriteClips(*clips, err);
   if (const auto* sequence = std::get_if<SequenceRequest>(&arguments)) {
     return WriteSequence(*sequence, err);
+  }
+  if (const auto* testset = std::get_if<TestSetRequest>(&arguments)) {
+    return testset::WriteTestSet(*testset, err);
+  }
+  if (const auto* score = std::get_if<ScoreRequest>(&arguments)) {
+    return testset::ScoreTestSet(*score, out, err);
   }
   err << "quimbel-render: " << std::get<ArgumentError>(arguments).message << "\n";
   return kExitUsage;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/quoted.h"
+#include "tools/testset/profile.h"
 
 namespace quimbel {
 
@@ -19,6 +20,8 @@ struct RawArguments {
   std::optional<std::string_view> tone;
   std::optional<std::string_view> passes;
   std::optional<std::string_view> output;
+  std::optional<std::string_view> profile;
+  std::optional<std::string_view> rate;
   bool force = false;
   bool help = false;
   std::optional<std::string> error;  // the first one found
@@ -28,7 +31,8 @@ enum class OptionKind { Flag, Value, Unknown };
 
 OptionKind KindOf(std::string_view name) {
   if (name == "--help" || name == "-h" || name == "--force") return OptionKind::Flag;
-  if (name == "--tone" || name == "--passes" || name == "--output" || name == "-o") {
+  if (name == "--tone" || name == "--passes" || name == "--output" || name == "-o" ||
+      name == "--profile" || name == "--rate") {
     return OptionKind::Value;
   }
   return OptionKind::Unknown;
@@ -39,9 +43,11 @@ void Fail(RawArguments& raw, std::string message) {
 }
 
 void Store(RawArguments& raw, std::string_view name, std::string_view value) {
-  std::optional<std::string_view>& slot = name == "--tone"     ? raw.tone
-                                          : name == "--passes" ? raw.passes
-                                                               : raw.output;
+  std::optional<std::string_view>& slot = name == "--tone"      ? raw.tone
+                                          : name == "--passes"  ? raw.passes
+                                          : name == "--profile" ? raw.profile
+                                          : name == "--rate"    ? raw.rate
+                                                                : raw.output;
   if (slot) return Fail(raw, "option " + Quoted(name) + " is given twice");
   slot = value;
 }
@@ -102,8 +108,11 @@ std::optional<int> ParsePasses(std::string_view text) {
   return static_cast<int>(value);
 }
 
+// --profile and --rate belong to testset alone.
+bool HasTestSetOptions(const RawArguments& raw) { return raw.profile || raw.rate; }
+
 ParsedArguments ToClips(const RawArguments& raw) {
-  if (raw.tone || raw.passes || raw.output) {
+  if (raw.tone || raw.passes || raw.output || HasTestSetOptions(raw)) {
     return ArgumentError{"clips takes only a folder and --force"};
   }
   if (raw.positionals.size() < 2) return ArgumentError{"clips needs a folder: clips DIR"};
@@ -115,6 +124,7 @@ ParsedArguments ToClips(const RawArguments& raw) {
 }
 
 ParsedArguments ToSequence(const RawArguments& raw) {
+  if (HasTestSetOptions(raw)) return ArgumentError{"--profile and --rate belong to testset"};
   if (raw.positionals.size() < 2) return ArgumentError{"sequence needs a key string"};
   if (raw.positionals.size() > 2) {
     return ArgumentError{"unexpected argument " + Quoted(raw.positionals[2])};
@@ -154,6 +164,53 @@ ParsedArguments ToSequence(const RawArguments& raw) {
   return request;
 }
 
+ParsedArguments ToTestSet(const RawArguments& raw) {
+  if (raw.tone || raw.passes || raw.output) {
+    return ArgumentError{"testset takes only a folder, --profile, --rate and --force"};
+  }
+  if (raw.positionals.size() < 2) return ArgumentError{"testset needs a folder: testset DIR"};
+  if (raw.positionals.size() > 2) {
+    return ArgumentError{"unexpected argument " + Quoted(raw.positionals[2])};
+  }
+  if (raw.positionals[1].empty()) return ArgumentError{"the folder name is empty"};
+  TestSetRequest request{std::string(raw.positionals[1]),
+                         std::string(testset::DefaultProfile().name), 8000, raw.force};
+  if (raw.profile) {
+    if (!testset::FindProfile(*raw.profile)) {
+      std::string known;
+      for (const testset::Profile& profile : testset::AllProfiles()) {
+        known += (known.empty() ? "" : ", ") + std::string(profile.name);
+      }
+      return ArgumentError{"unknown profile " + Quoted(*raw.profile) + " (known: " + known + ")"};
+    }
+    request.profile = std::string(*raw.profile);
+  }
+  if (raw.rate) {
+    const auto rate = std::find_if(testset::kRates.begin(), testset::kRates.end(),
+                                   [&](int r) { return std::to_string(r) == *raw.rate; });
+    if (rate == testset::kRates.end()) {
+      return ArgumentError{"--rate must be 8000, 16000 or 48000, not " + Quoted(*raw.rate)};
+    }
+    request.rate = *rate;
+  }
+  return request;
+}
+
+ParsedArguments ToScore(const RawArguments& raw) {
+  if (raw.tone || raw.passes || raw.output || HasTestSetOptions(raw) || raw.force) {
+    return ArgumentError{"score takes only a folder and a decoder output"};
+  }
+  if (raw.positionals.size() < 3) {
+    return ArgumentError{"score needs a folder and a decoder output: score DIR DECODED.csv"};
+  }
+  if (raw.positionals.size() > 3) {
+    return ArgumentError{"unexpected argument " + Quoted(raw.positionals[3])};
+  }
+  if (raw.positionals[1].empty()) return ArgumentError{"the folder name is empty"};
+  if (raw.positionals[2].empty()) return ArgumentError{"the decoder output's file name is empty"};
+  return ScoreRequest{std::string(raw.positionals[1]), std::string(raw.positionals[2])};
+}
+
 }  // namespace
 
 ParsedArguments ParseArguments(std::span<const std::string_view> args) {
@@ -164,7 +221,10 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   const std::string_view command = raw.positionals[0];
   if (command == "clips") return ToClips(raw);
   if (command == "sequence") return ToSequence(raw);
-  return ArgumentError{"unknown command " + Quoted(command) + " (expected clips or sequence)"};
+  if (command == "testset") return ToTestSet(raw);
+  if (command == "score") return ToScore(raw);
+  return ArgumentError{"unknown command " + Quoted(command) +
+                       " (expected clips, sequence, testset or score)"};
 }
 
 }  // namespace quimbel

@@ -15,6 +15,8 @@ namespace quimbel {
 inline constexpr std::string_view kUsage =
     "Usage: quimbel-render clips DIR [--force]\n"
     "       quimbel-render sequence KEYS --tone 100|50 [--passes N] -o FILE [--force]\n"
+    "       quimbel-render testset DIR [--profile NAME] [--rate HZ] [--force]\n"
+    "       quimbel-render score DIR DECODED.csv\n"
     "       quimbel-render --help\n"
     "\n"
     "clips     writes the 32 tone clips as S0.wav ... SF.wav and KS0.wav ... KSF.wav\n"
@@ -26,14 +28,26 @@ inline constexpr std::string_view kUsage =
     "          are silent steps; a string without keys gives a file with no samples.\n"
     "          A rendering may last up to 74 h 33 min 55 s, the most a WAV file holds;\n"
     "          a longer one is refused before anything is written.\n"
+    "testset   writes a DTMF decoder test set into the existing folder DIR: one WAV file\n"
+    "          (16-bit, mono, at --rate) per case and manifest.csv, which gives each file's\n"
+    "          keys, what varies and by how much, and the result expected of a decoder:\n"
+    "          the keys, \"reject\" for no key, or two outcomes joined by \"|\" for a case\n"
+    "          between the profile's accept and reject limits. Tables sweep frequency\n"
+    "          deviation, tone and pause length, twist, level and white noise; then all 16\n"
+    "          keys and speech-like talk-off. The same command writes the same bytes.\n"
+    "score     reads what a decoder printed for the test set in DIR, one line\n"
+    "          \"file,keys\" per file (- reads standard input), and prints per impairment\n"
+    "          how many cases it got right, then every miss.\n"
     "\n"
+    "  --profile NAME     the receiver limits of testset (default q24, ITU-T Q.24)\n"
+    "  --rate HZ          the sample rate of testset: 8000 (default), 16000 or 48000\n"
     "  --tone 100|50      tone length in ms (the \"100 ms\" or \"50 ms\" choice)\n"
     "  --passes N         play the key string N times, as with repeat (default 1)\n"
     "  -o, --output FILE  where the WAV file goes, exactly as named; - is standard output\n"
     "  --force            replace a file or a link that already exists\n"
     "  --                 ends the options, for a key string that starts with '-'\n"
     "\n"
-    "What stands at FILE (or at a clip's name in DIR) decides what is written:\n"
+    "What stands at FILE (or at a file's name in DIR) decides what is written:\n"
     "  nothing            a new file, written whole or not at all\n"
     "  a regular file     refused; with --force replaced by the new file in one step\n"
     "  a symbolic link    refused; with --force the link itself is replaced in one step,\n"
@@ -47,7 +61,9 @@ inline constexpr std::string_view kUsage =
     "                     refused\n"
     "\n"
     "Exit status: 0 written; 1 the output could not be written (nothing half-made is\n"
-    "left where a new file was to be); 2 a bad command line or a rendering too long.\n";
+    "left where a new file was to be); 2 a bad command line or a rendering too long.\n"
+    "score: 0 every case as expected; 1 a case missed; 2 a bad command line, or a\n"
+    "manifest or decoder output that cannot be read.\n";
 
 struct HelpRequest {
   bool operator==(const HelpRequest&) const = default;
@@ -70,12 +86,29 @@ struct SequenceRequest {
 
 // One line, without a trailing newline; bytes of the arguments that are not printable
 // ASCII appear as \xNN.
+// A decoder test set written into an existing folder.
+struct TestSetRequest {
+  std::string directory;
+  std::string profile;  // a name FindProfile knows
+  int rate = 8000;
+  bool force = false;
+  bool operator==(const TestSetRequest&) const = default;
+};
+
+// A decoder's output scored against a test set's manifest; "-" reads standard input.
+struct ScoreRequest {
+  std::string directory;
+  std::string decoded;
+  bool operator==(const ScoreRequest&) const = default;
+};
+
 struct ArgumentError {
   std::string message;
   bool operator==(const ArgumentError&) const = default;
 };
 
-using ParsedArguments = std::variant<HelpRequest, ClipsRequest, SequenceRequest, ArgumentError>;
+using ParsedArguments = std::variant<HelpRequest, ClipsRequest, SequenceRequest, TestSetRequest,
+                                     ScoreRequest, ArgumentError>;
 
 // The arguments after the program name. Defined for every input; throws nothing but
 // std::bad_alloc.

@@ -12,14 +12,14 @@ here=$(dirname "$0")
 . "$here/../../scripts/lib/window.sh"
 trap 'app_stop; services_stop' EXIT
 
+form_learn "$quimbel" || { echo "click_delay: no controls found on the accessibility bus" >&2; exit 1; }
 app_start "$quimbel"
 form_find || { echo "click_delay: no window" >&2; exit 1; }
 sleep 1
 keys='1234567890*#ABCD'
 stamps=()
 for ((i = 0; i < clicks; i++)); do
-  read -r x y <<<"$(form_key_place "${keys:i%16:1}")"
-  form_press "$x" "$y"
+  form_press_key "${keys:i%16:1}"
   sleep 0.1
   xdotool mouseup 1
   stamps+=("$EPOCHREALTIME")

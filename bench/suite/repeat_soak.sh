@@ -11,6 +11,7 @@ here=$(dirname "$0")
 . "$here/lib/proc.sh"
 trap 'app_stop; services_stop' EXIT
 
+form_learn "$quimbel" || { echo "repeat_soak: no controls found on the accessibility bus" >&2; exit 1; }
 app_start "$quimbel"
 form_find || { echo "repeat_soak: no window" >&2; exit 1; }
 sleep 1

@@ -41,7 +41,7 @@ xvfb_start || exit 1
 recording=$services_dir/sink.raw
 "$bin/sink_recorder" "$recording" "$recording.t0" &
 recorder=$!
-sink_settle
+sink_settle "$recording"
 
 piece "timing as heard from the program" \
   "$here/program_timing.sh" "$quimbel" "$report" "$recording" "$gaps"

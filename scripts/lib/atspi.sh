@@ -4,8 +4,10 @@
 # QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 and query it with Debian's /usr/bin/python3, which
 # has pyatspi.
 
-# Starts the session and exports DBUS_SESSION_BUS_ADDRESS for the clients started later.
+# Starts the session and exports DBUS_SESSION_BUS_ADDRESS for the clients started later;
+# atspi_stop gives the variable back its earlier value.
 atspi_start() {
+  atspi_earlier_bus=${DBUS_SESSION_BUS_ADDRESS-}
   local address_file="$services_dir/session-bus" home="$services_dir/atspi-home"
   mkdir -p -m 700 "$home/run"
   # A home of its own: the launcher keeps its socket under ~/.cache.
@@ -37,4 +39,9 @@ atspi_stop() {
   kill -- "-$atspi_group" 2>/dev/null || true
   wait "$atspi_group" 2>/dev/null || true
   atspi_group=
+  if [ -n "$atspi_earlier_bus" ]; then
+    DBUS_SESSION_BUS_ADDRESS=$atspi_earlier_bus
+  else
+    unset DBUS_SESSION_BUS_ADDRESS
+  fi
 }

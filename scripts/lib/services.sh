@@ -45,12 +45,39 @@ pulse_stop() {
 record_start() {
   parec -d cap.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=10 >"$1" &
   record_pid=$!
+  record_file=$1
   services_pids+=("$record_pid")
 }
 
-# Waits out a fresh null sink's first two seconds, which it renders in one block; after
-# that, with a recorder on its monitor, it renders in small blocks as a sound card would.
-sink_settle() { sleep 2.5; }
+# Waits until the sink has played $2 seconds more into recording $1, by its samples: a
+# busy machine that delays the recorder does not cut the wait short. Gives up when the
+# wall clock has gone 10 s past that.
+recorded_wait() {
+  local last deadline=$((SECONDS + ${2%.*} + 10))
+  last=$(($(recorded_bytes "$1") + $(awk -v s="$2" 'BEGIN { printf "%d", s * 48000 }') * 2))
+  while [ "$(recorded_bytes "$1")" -lt "$last" ]; do
+    ((SECONDS < deadline)) || { echo "the recording $1 stopped growing" >&2; return 1; }
+    sleep 0.02
+  done
+}
+
+# Polls "$@" until it succeeds, for as long as the sink plays $2 seconds more into
+# recording $1 (and 10 s longer by the wall clock); fails when it never does.
+recorded_until() {
+  local file=$1 seconds=$2 last deadline=$((SECONDS + ${2%.*} + 10))
+  shift 2
+  last=$(($(recorded_bytes "$file") + $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 48000 }') * 2))
+  until "$@"; do
+    [ "$(recorded_bytes "$file")" -lt "$last" ] && ((SECONDS < deadline)) || return 1
+    sleep 0.25
+  done
+}
+
+# Waits out a fresh null sink's start: for about two seconds its recorder receives
+# nothing; then, with the recorder on its monitor, it renders in small blocks as a sound
+# card would. Waits for the recording $1 (by default the one started last) to hold
+# 0.6 s, by then well into the small blocks.
+sink_settle() { recorded_wait "${1:-$record_file}" 0.6; }
 
 record_stop() {
   [ -n "${record_pid:-}" ] || return 0
@@ -59,8 +86,13 @@ record_stop() {
   record_pid=
 }
 
-# Bytes recorded so far in file $1, rounded down to whole samples.
-recorded_bytes() { echo $(($(stat -c %s "$1") / 2 * 2)); }
+# Bytes recorded so far in file $1, rounded down to whole samples (0 before the file is
+# there).
+recorded_bytes() {
+  local size
+  size=$(stat -c %s "$1" 2>/dev/null) || size=0
+  echo $((size / 2 * 2))
+}
 
 # Copies what was recorded into $1 since byte $2 into file $3.
 recorded_since() { tail -c +$(($2 + 1)) "$1" >"$3"; }
@@ -70,18 +102,6 @@ recorded_since() { tail -c +$(($2 + 1)) "$1" >"$3"; }
 recorded_steps() {
   "$1" intervals "$2" | awk '$1 == "onsets" { n = $2 }
     $1 == "step_worst_samples" { w = $2 < 0 ? -$2 : $2 } END { print n, w }'
-}
-
-# Runs the check "$@" (a pass played and judged as heard) until it succeeds, three times
-# at most. A shared machine now and then stalls the player beyond its lead, and then a
-# key is rightly late; a fault of the player is heard in every attempt.
-in_one_of_three() {
-  local attempt
-  for attempt in 1 2 3; do
-    "$@" && return 0
-    [ "$attempt" = 3 ] || echo "  (heard off the grid; playing the pass again)"
-  done
-  return 1
 }
 
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself and
@@ -125,6 +145,13 @@ openbox_start() {
   done
   echo "openbox did not start" >&2
   return 1
+}
+
+# True when the DTMF decoder hears at least $2 keys in recording $1.
+heard_at_least() {
+  local heard
+  heard=$(decode_dtmf "$1")
+  [ ${#heard} -ge "$2" ]
 }
 
 # Decodes raw s16le mono 48 kHz audio in $1 and prints the DTMF keys heard, one line.

@@ -1,15 +1,23 @@
 # Sourced after services.sh by the tests and the benchmarks: starts the program on the
-# private display and works its main window by the places of its controls in the
-# client area (from Unit1.ui). With no window manager the window has no frame and the
-# client area is the bottom 367 pixels of the window, below the menu bar.
+# private display and works its main window as a user does, through the window system
+# (xdotool moves the pointer, clicks and types), at the controls a screen reader finds
+# there: each is found by its accessible role and name over AT-SPI, never by a place
+# of our own.
+
+_window_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$_window_lib/atspi.sh"
+_atspi_window=$_window_lib/../../tests/e2e/accessibility/atspi_window.py
 
 # Starts "$@" (the program, maybe behind a tracer) in the background with the private
 # display and sound server, in the home $app_home (a fresh one unless set, as a new
 # desktop user would have it); its output goes to $app_home/app.log. Sets app_pid.
+# With the accessibility bus up (atspi_start), the program joins it.
 app_start() {
   app_home=${app_home:-$(mktemp -d "$services_dir/home.XXXXXX")}
   mkdir -p -m 700 "$app_home/run"
-  HOME=$app_home XDG_RUNTIME_DIR=$app_home/run QT_QPA_PLATFORM=xcb \
+  local accessible=()
+  [ -z "${atspi_group:-}" ] || accessible=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+  env HOME="$app_home" XDG_RUNTIME_DIR="$app_home/run" QT_QPA_PLATFORM=xcb "${accessible[@]}" \
     "$@" >>"$app_home/app.log" 2>&1 &
   app_pid=$!
 }
@@ -44,14 +52,53 @@ window_wait() {
   return 1
 }
 
-# Finds the main window of the program and the origin of its client area.
-# Sets form_window, client_x and client_y.
+# The window's place on the screen, as "X Y".
+_form_origin() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y"
+}
+
+# Finds the main window of the program started last (sets form_window) and where its
+# controls are: read from the program over the accessibility bus when it is on it,
+# else as form_learn read them, the window standing where it stood then.
+form_places=
 form_find() {
   form_window=$(window_wait '^Quimbel') || return 1
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$form_window")"
-  client_x=$X
-  client_y=$((Y + HEIGHT - 367))
+  if [ -n "${atspi_group:-}" ]; then
+    form_places=$services_dir/form_places
+    _form_origin "$form_window" >"$form_places.origin"
+    /usr/bin/python3 "$_atspi_window" "$app_pid" places >"$form_places" || return 1
+  elif [ -z "$form_places" ]; then
+    echo "form_find: the program is not on the accessibility bus and form_learn was not run" >&2
+    return 1
+  elif [ "$(_form_origin "$form_window")" != "$(cat "$form_places.origin")" ]; then
+    echo "form_find: the window is at $(_form_origin "$form_window"), not where form_learn found it" >&2
+    return 1
+  fi
+}
+
+# Runs the program $1 once with the accessibility bus up to learn where its controls
+# are, for a test that runs it later off the bus (traced, or measured as users run it).
+form_learn() {
+  local own_bus=
+  [ -n "${atspi_group:-}" ] || { atspi_start && own_bus=1; } || return 1
+  local app_home
+  app_home=$(mktemp -d "$services_dir/learn.XXXXXX")
+  app_start "$1"
+  form_find
+  local status=$?
+  app_stop
+  [ -z "$own_bus" ] || atspi_stop
+  return $status
+}
+
+# Prints the centre of the control with accessible role $1 and name $2, as "X Y".
+form_place() {
+  awk -F'|' -v role="$1" -v name="$2" '$1 == role && $2 == name {
+      printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2; found = 1; exit }
+    END { exit !found }' "$form_places" ||
+    { echo "form_place: no $1 '$2' in the window" >&2; return 1; }
 }
 
 # Moves the pointer to X Y on the screen and waits until it is there. xdotool's --sync
@@ -61,48 +108,41 @@ pointer_to() {
     xdotool mousemove --sync "$1" "$2"
 }
 
-# Presses (form_press) or clicks (form_click) at a place in the client area.
+# Presses the mouse button on (form_press) or clicks (form_click) the control with
+# accessible role $1 and name $2.
 form_press() {
-  pointer_to $((client_x + $1)) $((client_y + $2))
+  local place
+  place=$(form_place "$1" "$2") || return 1
+  pointer_to $place
   xdotool mousedown 1
 }
 form_click() {
-  pointer_to $((client_x + $1)) $((client_y + $2))
+  local place
+  place=$(form_place "$1" "$2") || return 1
+  pointer_to $place
   xdotool click 1
   sleep 0.2
 }
 
-form_click_edit() { form_click 225 35; }
-form_click_sounds() { form_click 312 140; }
-form_click_repeat() { form_click 312 160; }
-form_click_50ms() { form_click 314 207; }
-form_click_100ms() { form_click 384 207; }
-form_click_ok() { form_click 334 288; }
-form_click_clear() { form_click 398 288; }
+form_click_edit() { form_click text Secuencia; }
+form_click_sounds() { form_click 'check box' Sonidos; }
+form_click_repeat() { form_click 'check box' Repetir; }
+form_click_50ms() { form_click 'radio button' '50 ms'; }
+form_click_100ms() { form_click 'radio button' '100 ms'; }
+form_click_ok() { form_click 'push button' OK; }
+# The clear button, named "Borra" when the window was found ("Stop" while playing).
+form_click_clear() { form_click 'push button' Borra; }
 
-# The centre of a key button in the client area, as "X Y".
-form_key_place() {
-  local column row
+# The accessible name of the button of key $1.
+form_key_name() {
   case $1 in
-    1 | 4 | 7 | '*') column=50 ;;
-    2 | 5 | 8 | 0) column=105 ;;
-    3 | 6 | 9 | '#') column=160 ;;
-    A | B | C | D) column=231 ;;
+    '*') echo 'Tecla asterisco' ;;
+    '#') echo 'Tecla almohadilla' ;;
+    *) echo "Tecla $1" ;;
   esac
-  case $1 in
-    1 | 2 | 3 | A) row=122 ;;
-    4 | 5 | 6 | B) row=178 ;;
-    7 | 8 | 9 | C) row=234 ;;
-    0 | '*' | '#' | D) row=289 ;;
-  esac
-  echo "$column $row"
 }
-
-form_click_key() {
-  local x y
-  read -r x y <<<"$(form_key_place "$1")"
-  form_click "$x" "$y"
-}
+form_click_key() { form_click 'push button' "$(form_key_name "$1")"; }
+form_press_key() { form_press 'push button' "$(form_key_name "$1")"; }
 
 # Replaces the key string: clears it while the player is idle, then types $1.
 form_type_keys() {

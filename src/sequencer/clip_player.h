@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <span>
 #include <string_view>
 
 namespace quimbel {
@@ -13,6 +14,13 @@ using SteadyClock = std::chrono::steady_clock;
 // only delay it.
 inline constexpr SteadyClock::time_point kAsSoonAsPossible{};
 
+// A clip the player will start at `moment` if the user does nothing meanwhile.
+struct PlannedStart {
+  std::string_view clip_name;  // one of the key table's names, which live as long as the program
+  SteadyClock::time_point moment;
+  bool operator==(const PlannedStart&) const = default;
+};
+
 // The sound service as the sequencer sees it: at most one clip sounds at a time.
 class ClipPlayer {
  public:
@@ -24,6 +32,13 @@ class ClipPlayer {
   // sounds a fixed lead after `moment`, or as soon as possible when that is already
   // past. A name that finds no clip, or a missing sound output, is not reported.
   virtual void Play(std::string_view clip_name, SteadyClock::time_point moment) = 0;
+
+  // The starts that follow `from`, each a lead after its moment as Play places them,
+  // if nothing changes: they replace whatever was planned after `from`, so that a
+  // service that writes them ahead keeps them on time while the caller is held up. A
+  // later Play of the same clip at the same moment confirms a planned start. An empty
+  // plan means that nothing follows: no planned clip sounds after `from`.
+  virtual void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) = 0;
 };
 
 }  // namespace quimbel

@@ -31,6 +31,8 @@ class HeadlessWindow final : public WindowPort {
   Timer& Timer2() override { return timer2_; }
   SteadyClock::time_point Now() const override { return AtMillis(loop_.Moment()); }
   void BlockingWait(int milliseconds) override { loop_.BlockingWait(milliseconds); }
+  bool OnTime() const override { return loop_.OnTime(); }
+  void Planned(SteadyClock::time_point until) override { loop_.Planned(until); }
 
   const std::string& CaptionOf(Caption control) const;
   void SetRepeat(bool ticked) { repeat_ = ticked; }

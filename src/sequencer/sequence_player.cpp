@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sequencer/start_tone.h"
+#include "sequencer/step_planner.h"
 
 namespace quimbel {
 
@@ -19,6 +20,7 @@ std::u32string AsciiUpper(std::u32string text) {
 }  // namespace
 
 void SequencePlayer::Button17Click() {
+  const PlanAfter plan(*this);
   const std::u32string text = window_.KeyText();
   const std::u32string upper = AsciiUpper(text);
   if (upper != text) window_.SetKeyText(upper);
@@ -29,6 +31,7 @@ void SequencePlayer::Button17Click() {
 }
 
 void SequencePlayer::Button18Click() {
+  const PlanAfter plan(*this);
   if (!state_.Playing) {
     window_.SetKeyText(U"");
   } else {
@@ -37,11 +40,13 @@ void SequencePlayer::Button18Click() {
 }
 
 void SequencePlayer::Timer1Timer() {
+  const PlanAfter plan(*this);
   window_.Timer1().SetEnabled(false);
   window_.Timer2().SetEnabled(true);
 }
 
 void SequencePlayer::Timer2Timer() {
+  const PlanAfter plan(*this);
   window_.Timer2().SetEnabled(false);
   if (state_.KeyIndex < state_.KeyCount) {
     window_.Timer1().SetEnabled(true);
@@ -60,8 +65,20 @@ void SequencePlayer::Timer2Timer() {
 }
 
 void SequencePlayer::Edit1Change() {
+  const PlanAfter plan(*this);
   state_.KeyCount = window_.KeyTextLength();
   window_.SetCaption(Caption::Label3, std::to_string(state_.KeyCount));
+}
+
+void SequencePlayer::ChoiceChanged() { const PlanAfter plan(*this); }
+
+void SequencePlayer::Replan() {
+  // A step handled late belongs to a plan that the service already holds; what it
+  // would add now could no longer sound on time.
+  if (!window_.OnTime()) return;
+  const SteadyClock::time_point from = window_.Now();
+  sound_.Plan(from, PlanAhead(state_, window_, from));
+  window_.Planned(from + kPlanAhead);
 }
 
 void SequencePlayer::PlayCurrentTone() {

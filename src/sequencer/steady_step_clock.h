@@ -12,8 +12,11 @@ namespace quimbel {
 class SteadyStepClock {
  public:
   SteadyClock::time_point Now() const { return moment_.Now(SteadyClock::now()); }
-  void RunTick(SteadyClock::time_point due, const std::function<void()>& handler) {
-    moment_.RunTick(due, handler);
+  bool OnTime() const { return moment_.OnTime(SteadyClock::now()); }
+  void Planned(SteadyClock::time_point until) { moment_.Planned(until); }
+  void RunTick(SteadyClock::time_point due, SteadyClock::time_point clock,
+               const std::function<void()>& handler) {
+    moment_.RunTick(due, clock, handler);
   }
   // Holds up the thread: nothing is handled meanwhile.
   void BlockingWait(int milliseconds);

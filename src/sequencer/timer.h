@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sequencer/clip_player.h"
+
 namespace quimbel {
 
 // A timer as the sequence player relies on it. Every implementation keeps these rules:
@@ -22,6 +24,8 @@ class Timer {
   virtual bool Enabled() const = 0;
   virtual void SetInterval(int milliseconds) = 0;
   virtual int Interval() const = 0;
+  // When the next tick falls due; meaningful only while enabled.
+  virtual SteadyClock::time_point Due() const = 0;
 };
 
 }  // namespace quimbel

@@ -21,6 +21,11 @@ class TimerSchedule {
   // tick was set anew from it.
   bool SetEnabled(bool enabled, Time now);
   bool SetInterval(int milliseconds, Time now);
+  // Enabled, with its next tick due at `due`: the state of another timer taken over.
+  void Resume(Time due) {
+    enabled_ = true;
+    due_ = due;
+  }
 
   // Takes the tick that fell due at or before `clock` and returns its due time. The
   // next one stays on the grid of the start, after `clock`: ticks missed while the

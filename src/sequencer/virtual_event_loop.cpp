@@ -59,12 +59,17 @@ void VirtualTimer::SetInterval(int milliseconds) {
   if (schedule_.SetInterval(milliseconds, AtMillis(loop_.Moment()))) Arm();
 }
 
+void VirtualTimer::Resume(Millis due) {
+  schedule_.Resume(AtMillis(due));
+  Arm();
+}
+
 void VirtualTimer::Arm() { slot_ = {MillisOf(schedule_.Due()), loop_.NextSequence()}; }
 
 void VirtualTimer::Fire() {
   const SteadyClock::time_point due = schedule_.TakeTick(AtMillis(loop_.Now()));
   Arm();
-  loop_.moment_.RunTick(due, on_tick_);
+  loop_.moment_.RunTick(due, AtMillis(loop_.Now()), on_tick_);
 }
 
 }  // namespace quimbel

@@ -43,6 +43,9 @@ class VirtualEventLoop {
   // Handles everything due up to and including `end`, then moves the clock to `end`.
   void RunUntil(Millis end);
 
+  bool OnTime() const { return moment_.OnTime(AtMillis(now_)); }
+  void Planned(SteadyClock::time_point until) { moment_.Planned(until); }
+
   // Called from inside a handler: the player's own wait. Moves the clock and "now" on
   // without handling anything, so what falls due meanwhile is handled after the
   // handler returns, each once, in order.
@@ -81,6 +84,9 @@ class VirtualTimer final : public Timer {
   bool Enabled() const override { return schedule_.Enabled(); }
   void SetInterval(int milliseconds) override;
   int Interval() const override { return schedule_.Interval(); }
+  SteadyClock::time_point Due() const override { return schedule_.Due(); }
+  // Enabled, its next tick due at `due`: another timer's state taken over.
+  void Resume(Millis due);
 
  private:
   friend class VirtualEventLoop;

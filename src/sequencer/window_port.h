@@ -53,6 +53,13 @@ class WindowPort {
   // Holds up the thread that runs the window: nothing is handled meanwhile. Now() moves
   // on by exactly this much, however long the thread really slept.
   virtual void BlockingWait(int milliseconds) = 0;
+
+  // Whether the step being handled came soon enough after its moment to plan the steps
+  // after it; a step handled late leaves the plan it was part of as it stands.
+  virtual bool OnTime() const = 0;
+  // The sound service has been given every step due up to `until`: a tick due by then
+  // keeps its due time as its moment, however late it is handled.
+  virtual void Planned(SteadyClock::time_point until) = 0;
 };
 
 }  // namespace quimbel

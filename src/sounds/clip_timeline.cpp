@@ -7,24 +7,74 @@
 
 namespace quimbel {
 
-void ClipTimeline::Place(std::span<const std::uint8_t> samples, std::int64_t first) {
-  samples_ = samples;
-  first_ = first;
+namespace {
+
+std::int64_t LengthOf(ClipTimeline::Samples samples) {
+  return static_cast<std::int64_t>(samples.size()) / kBytesPerSample;
+}
+
+}  // namespace
+
+std::int64_t ClipTimeline::Place(Clip clip) {
+  const auto at = std::ranges::lower_bound(clips_, clip.first, {}, &Clip::first);
+  if (at != clips_.end() && at->first == clip.first) {
+    if (*at == clip) return kUnchanged;
+    *at = clip;
+  } else {
+    clips_.insert(at, clip);
+  }
+  return clip.first;
+}
+
+std::int64_t ClipTimeline::ReplaceAfter(std::int64_t after, std::vector<Clip> clips) {
+  std::int64_t changed = kUnchanged;
+  const auto replaced = [after](const Clip& clip) { return clip.moment > after; };
+  for (const Clip& old : clips_) {
+    if (replaced(old) && std::ranges::find(clips, old) == clips.end()) {
+      changed = std::min(changed, old.first);
+    }
+  }
+  for (const Clip& clip : clips) {
+    if (std::ranges::find(clips_, clip) == clips_.end()) changed = std::min(changed, clip.first);
+  }
+  std::erase_if(clips_, replaced);
+  for (const Clip& clip : clips) Place(clip);
+  return changed;
+}
+
+const ClipTimeline::Clip* ClipTimeline::Find(Samples samples, std::int64_t moment,
+                                             std::int64_t tolerance) const {
+  const auto same = std::ranges::find_if(clips_, [&](const Clip& clip) {
+    return clip.samples.data() == samples.data() && clip.samples.size() == samples.size() &&
+           clip.moment >= moment - tolerance && clip.moment <= moment + tolerance;
+  });
+  return same == clips_.end() ? nullptr : &*same;
+}
+
+std::int64_t ClipTimeline::StopOf(std::size_t i) const {
+  const std::int64_t end = clips_[i].first + LengthOf(clips_[i].samples);
+  return i + 1 < clips_.size() ? std::min(end, clips_[i + 1].first) : end;
 }
 
 void ClipTimeline::Render(std::int64_t from, std::span<std::uint8_t> out) const {
   std::ranges::fill(out, std::uint8_t{0});
-  const std::int64_t count = static_cast<std::int64_t>(out.size()) / kBytesPerSample;
-  const std::int64_t begin = std::max(from, first_);
-  const std::int64_t end = std::min(from + count, End());
-  if (begin >= end) return;
-  std::memcpy(out.data() + (begin - from) * kBytesPerSample,
-              samples_.data() + (begin - first_) * kBytesPerSample,
-              static_cast<std::size_t>((end - begin) * kBytesPerSample));
+  const std::int64_t to = from + static_cast<std::int64_t>(out.size()) / kBytesPerSample;
+  for (std::size_t i = 0; i < clips_.size() && clips_[i].first < to; ++i) {
+    const std::int64_t begin = std::max(from, clips_[i].first);
+    const std::int64_t end = std::min(to, StopOf(i));
+    if (begin >= end) continue;
+    std::memcpy(out.data() + (begin - from) * kBytesPerSample,
+                clips_[i].samples.data() + (begin - clips_[i].first) * kBytesPerSample,
+                static_cast<std::size_t>((end - begin) * kBytesPerSample));
+  }
 }
 
-std::int64_t ClipTimeline::End() const {
-  return first_ + static_cast<std::int64_t>(samples_.size()) / kBytesPerSample;
+std::int64_t ClipTimeline::End() const { return clips_.empty() ? 0 : StopOf(clips_.size() - 1); }
+
+void ClipTimeline::ForgetBefore(std::int64_t position) {
+  std::size_t over = 0;
+  while (over < clips_.size() && StopOf(over) <= position) ++over;
+  clips_.erase(clips_.begin(), clips_.begin() + static_cast<std::ptrdiff_t>(over));
 }
 
 }  // namespace quimbel

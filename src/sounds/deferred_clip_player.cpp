@@ -11,4 +11,9 @@ void DeferredClipPlayer::Play(std::string_view clip_name, SteadyClock::time_poin
   player_->Play(clip_name, moment);
 }
 
+void DeferredClipPlayer::Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) {
+  Open();
+  player_->Plan(from, starts);
+}
+
 }  // namespace quimbel

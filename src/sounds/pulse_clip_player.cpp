@@ -10,10 +10,28 @@ PulseClipPlayer::PulseClipPlayer() : service_(std::make_unique<Service>()) {}
 
 PulseClipPlayer::~PulseClipPlayer() = default;
 
-void PulseClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point moment) {
+namespace {
+
+std::span<const std::uint8_t> SamplesOf(std::string_view clip_name) {
   const std::span<const std::uint8_t> image = FindClip(clip_name);
-  if (image.empty()) return;
-  service_->Start(image.subspan(kWavHeaderBytes), moment);
+  return image.empty() ? image : image.subspan(kWavHeaderBytes);
+}
+
+}  // namespace
+
+void PulseClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point moment) {
+  const std::span<const std::uint8_t> samples = SamplesOf(clip_name);
+  if (!samples.empty()) service_->Start(samples, moment);
+}
+
+void PulseClipPlayer::Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) {
+  std::vector<QueuedStart> queued;
+  queued.reserve(starts.size());
+  for (const PlannedStart& start : starts) {
+    const std::span<const std::uint8_t> samples = SamplesOf(start.clip_name);
+    if (!samples.empty()) queued.push_back({samples, start.moment});
+  }
+  service_->Plan(from, std::move(queued));
 }
 
 }  // namespace quimbel

@@ -17,6 +17,7 @@ class PulseClipPlayer final : public ClipPlayer {
   PulseClipPlayer& operator=(const PulseClipPlayer&) = delete;
 
   void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
+  void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) override;
 
  private:
   class Service;

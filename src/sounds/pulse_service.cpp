@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sequencer/step_planner.h"
 #include "sounds/clip_set.h"
 #include "sounds/pulse_service_private.h"
 #include "sounds/wav_format.h"
@@ -35,8 +36,9 @@ constexpr microseconds kClockStep = 125us;
 // The server's interpolated timing is unreliable for a while after a stream starts.
 constexpr auto kTimingSettles = 1s;
 constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
-// Never rewrite more than the server can still hold unplayed.
-constexpr std::int64_t kMaxRewrite = kClipSampleRate / 10;
+// Never rewrite more than the server still holds unplayed: the plan written ahead and a
+// clip beyond it.
+constexpr std::int64_t kMaxRewrite = kClipSampleRate * 2;
 constexpr auto kReconnectDelay = 3s;
 
 // Who is playing, for the desktop's mixer and for the server, which remembers the
@@ -98,7 +100,12 @@ PulseClipPlayer::Service::~Service() {
 
 void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples,
                                      SteadyClock::time_point moment) {
-  slot_.Put(samples, moment);
+  queue_.Put(QueuedStart{samples, moment});
+  Wake();
+}
+
+void PulseClipPlayer::Service::Plan(SteadyClock::time_point from, std::vector<QueuedStart> starts) {
+  queue_.Put(QueuedPlan{from, std::move(starts)});
   Wake();
 }
 
@@ -118,13 +125,18 @@ void PulseClipPlayer::Service::OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa
 }
 
 void PulseClipPlayer::Service::HandleWake() {
+  for (StartQueue::Item& item : queue_.TakeAll()) pending_.push_back(std::move(item));
   if (context_ != nullptr && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) Disconnect();
   if (stream_ != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) Disconnect();
-  if (context_ == nullptr) {
-    if (!last_connect_ || Clock::now() - *last_connect_ >= kReconnectDelay) Connect();
-    return;
+  if (context_ == nullptr && (!last_connect_ || Clock::now() - *last_connect_ >= kReconnectDelay)) {
+    Connect();
   }
-  if (StreamReady()) PlayNewest();
+  if (StreamReady()) {
+    TakeQueued();
+  } else {
+    // Without a stream nothing sounds: only what may still sound once it is there is kept.
+    KeepLatest(pending_);
+  }
 }
 
 void PulseClipPlayer::Service::Connect() {
@@ -183,7 +195,8 @@ void PulseClipPlayer::Service::OpenStream() {
   corked_ = true;
   written_ = 0;
   rendered_ahead_ = {};
-  timeline_ = {};
+  schedule_.Clear();
+  fresh_ = true;
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -196,28 +209,57 @@ bool PulseClipPlayer::Service::StreamReady() const {
 
 void PulseClipPlayer::Service::OnStreamState(pa_stream* stream, void* self) {
   // A start that came while connecting is placed as if the stream had been there.
-  if (pa_stream_get_state(stream) == PA_STREAM_READY) static_cast<Service*>(self)->PlayNewest();
+  if (pa_stream_get_state(stream) == PA_STREAM_READY) static_cast<Service*>(self)->TakeQueued();
 }
 
-void PulseClipPlayer::Service::PlayNewest() {
-  const std::optional<ClipSlot::Start> start = slot_.NewerThan(seen_serial_);
-  if (!start) return;
-  seen_serial_ = start->serial;
+void PulseClipPlayer::Service::TakeQueued() {
+  if (pending_.empty()) return;
+  std::vector<StartQueue::Item> items = std::exchange(pending_, {});
   const Clock::time_point now = Clock::now();
+  const bool sounds = std::ranges::any_of(items, [](const StartQueue::Item& item) {
+    const auto* plan = std::get_if<QueuedPlan>(&item);
+    return plan == nullptr || !plan->starts.empty();
+  });
+  if (corked_ && !sounds) return;  // nothing was planned: nothing to take back either
   if (corked_) {
-    AnchorAtUncork(now);
-    pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
-    if (op != nullptr) pa_operation_unref(op);
-    corked_ = false;
-    uncorked_at_ = now;
+    Uncork(now);
   } else if (pa_usec_t heard = 0;
              now - uncorked_at_ >= kTimingSettles && pa_stream_get_time(stream_, &heard) == 0) {
     clock_.Correct(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
   }
-  const std::int64_t first = clock_.FirstSample(SinceEpoch(start->moment) + kLead, Soonest(now));
-  if (first > written_) WriteUpTo(first);
-  timeline_.Place(start->samples, first);
-  RewriteFrom(first);
+  // On a new stream, what fell due before it was there is not played late: the sound
+  // joins the plan where it stands.
+  const StreamSchedule::Late late =
+      fresh_ ? StreamSchedule::Late::Skip : StreamSchedule::Late::Follow;
+  fresh_ = false;
+  const std::int64_t soonest = Soonest(now);
+  std::int64_t changed = ClipTimeline::kUnchanged;
+  for (const StartQueue::Item& item : items) {
+    if (const auto* start = std::get_if<QueuedStart>(&item)) {
+      changed = std::min(
+          changed, start->moment == kAsSoonAsPossible
+                       ? schedule_.StartAtOnce(start->samples, SinceEpoch(now).count(), soonest)
+                       : schedule_.Start(start->samples, Timed(start->moment), soonest, late));
+    } else {
+      const auto& plan = std::get<QueuedPlan>(item);
+      std::vector<StreamSchedule::Planned> starts;
+      starts.reserve(plan.starts.size());
+      for (const QueuedStart& each : plan.starts)
+        starts.push_back({each.samples, Timed(each.moment)});
+      changed = std::min(changed, schedule_.Plan(SinceEpoch(plan.from).count(),
+                                                 SinceEpoch(plan.from + kPlanAhead).count(), starts,
+                                                 soonest, late));
+    }
+  }
+  // The plan is written ahead whole, so that a stall of this thread or of the whole
+  // program shorter than the plan changes nothing that is heard.
+  RewriteFrom(std::max(changed, soonest));
+  WriteUpTo(schedule_.Timeline().End());
+  schedule_.ForgetBefore(soonest);
+}
+
+StreamSchedule::Timed PulseClipPlayer::Service::Timed(SteadyClock::time_point moment) const {
+  return {SinceEpoch(moment).count(), clock_.PositionAt(SinceEpoch(moment) + kLead)};
 }
 
 std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) {
@@ -230,7 +272,7 @@ std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) {
                   written_ - kMaxRewrite);
 }
 
-void PulseClipPlayer::Service::AnchorAtUncork(Clock::time_point now) {
+void PulseClipPlayer::Service::Uncork(Clock::time_point now) {
   // Corked, the server's read position stands still and is the next thing the sink
   // takes, once what it has already rendered ahead (its latency) has played. (The
   // interpolated stream time is not to be trusted before the stream has run a while.)
@@ -238,22 +280,28 @@ void PulseClipPlayer::Service::AnchorAtUncork(Clock::time_point now) {
   const bool known = timing != nullptr && timing->read_index_corrupt == 0;
   const microseconds ahead(known ? timing->sink_usec : 0);
   clock_.Anchor(known ? timing->read_index / kBytesPerSample : written_, SinceEpoch(now) + ahead);
+  pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
+  if (op != nullptr) pa_operation_unref(op);
+  corked_ = false;
+  uncorked_at_ = now;
 }
 
 void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* self) {
   auto* service = static_cast<Service*>(self);
   service->WriteUpTo(service->written_ + static_cast<std::int64_t>(bytes) / kBytesPerSample);
-  if (!service->corked_ && service->written_ >= service->timeline_.End() + kSilenceBeforeCork) {
+  if (!service->corked_ &&
+      service->written_ >= service->schedule_.Timeline().End() + kSilenceBeforeCork) {
     pa_operation* op = pa_stream_cork(service->stream_, 1, nullptr, nullptr);
     if (op != nullptr) pa_operation_unref(op);
     service->corked_ = true;
+    service->schedule_.Clear();
   }
 }
 
 void PulseClipPlayer::Service::WriteUpTo(std::int64_t position) {
   if (position <= written_) return;
   buffer_.resize(static_cast<std::size_t>((position - written_) * kBytesPerSample));
-  timeline_.Render(written_, buffer_);
+  schedule_.Timeline().Render(written_, buffer_);
   pa_stream_write(stream_, buffer_.data(), buffer_.size(), nullptr, 0, PA_SEEK_RELATIVE);
   written_ = position;
 }
@@ -261,7 +309,7 @@ void PulseClipPlayer::Service::WriteUpTo(std::int64_t position) {
 void PulseClipPlayer::Service::RewriteFrom(std::int64_t position) {
   if (position >= written_) return;
   buffer_.resize(static_cast<std::size_t>((written_ - position) * kBytesPerSample));
-  timeline_.Render(position, buffer_);
+  schedule_.Timeline().Render(position, buffer_);
   pa_stream_write(stream_, buffer_.data(), buffer_.size(), nullptr,
                   -static_cast<std::int64_t>(buffer_.size()), PA_SEEK_RELATIVE);
 }

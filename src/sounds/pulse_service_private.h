@@ -1,8 +1,9 @@
-// The PulseAudio side of PulseClipPlayer, private to it. Start is called on the GUI
-// thread and only fills the shared slot and wakes the client thread; everything else
-// runs on that thread: connecting (and, after a failure, reconnecting no more often
-// than every few seconds), placing each clip in the stream a fixed lead after its
-// moment, and corking the stream when it has been silent for a while.
+// The PulseAudio side of PulseClipPlayer, private to it. Start and Plan are called on
+// the GUI thread and only queue what they are given and wake the client thread;
+// everything else runs on that thread: connecting (and, after a failure, reconnecting
+// no more often than every few seconds), placing each clip in the stream a fixed lead
+// after its moment and writing the plan ahead, and corking the stream when it has been
+// silent for a while.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -13,10 +14,10 @@
 #include <span>
 #include <vector>
 
-#include "sounds/clip_slot.h"
-#include "sounds/clip_timeline.h"
 #include "sounds/pulse_clip_player.h"
+#include "sounds/start_queue.h"
 #include "sounds/stream_clock.h"
+#include "sounds/stream_schedule.h"
 
 namespace quimbel {
 
@@ -30,6 +31,8 @@ class PulseClipPlayer::Service {
   // Plays these S16LE samples at the clip rate from `moment` plus the lead on, cutting
   // off the clip before.
   void Start(std::span<const std::uint8_t> samples, SteadyClock::time_point moment);
+  // These starts, and no others, follow `from`.
+  void Plan(SteadyClock::time_point from, std::vector<QueuedStart> starts);
 
  private:
   using Clock = SteadyClock;
@@ -46,13 +49,16 @@ class PulseClipPlayer::Service {
   void Disconnect();
   void OpenStream();
   bool StreamReady() const;
-  void PlayNewest();
-  void AnchorAtUncork(Clock::time_point now);
+  void TakeQueued();
+  // A moment and the stream position it is due at.
+  StreamSchedule::Timed Timed(SteadyClock::time_point moment) const;
+  void Uncork(Clock::time_point now);
   std::int64_t Soonest(Clock::time_point now);
   void WriteUpTo(std::int64_t position);
   void RewriteFrom(std::int64_t position);
 
-  ClipSlot slot_;  // shared with the GUI thread
+  StartQueue queue_;                       // shared with the GUI thread
+  std::vector<StartQueue::Item> pending_;  // taken from the queue, not yet placed
   int wake_fd_ = -1;
 
   pa_threaded_mainloop* mainloop_ = nullptr;
@@ -60,12 +66,12 @@ class PulseClipPlayer::Service {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   std::optional<Clock::time_point> last_connect_;
-  std::uint64_t seen_serial_ = 0;
   bool corked_ = true;
+  bool fresh_ = true;  // nothing placed on this stream yet
   Clock::time_point uncorked_at_;
   std::int64_t written_ = 0;  // stream position after the last sample written
   std::chrono::microseconds rendered_ahead_{};
-  ClipTimeline timeline_;
+  StreamSchedule schedule_;
   StreamClock clock_;
   std::vector<std::uint8_t> buffer_;
 };

@@ -10,6 +10,7 @@
 #include "ui/counter_accessibility.h"
 #include "ui/desktop_placement.h"
 #include "ui/frame_extents.h"
+#include "ui/key_repeat_filter.h"
 #include "ui/menu_bar_focus.h"
 #include "ui/plain_message_box.h"
 #include "ui/window_look.h"
@@ -51,7 +52,8 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   WireKeyButtons();
   WireControls();
   MakeCountersAccessible(ui_->Label1, ui_->Label2, ui_->Label3);
-  ReturnFocusFromMenuBar(ui_->MainMenu1);
+  WorkMenuBarFromKeyboard(ui_->MainMenu1);
+  ClickOncePerKeyPress(*this);
   CentreOnDesktop();
 }
 
@@ -72,6 +74,13 @@ void TForm1::WireControls() {
   connect(ui_->Button18, &QAbstractButton::clicked, this, &TForm1::Button18Click);
   connect(ui_->Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
   connect(ui_->Help1, &QAction::triggered, this, &TForm1::Help1Click);
+  // The steps read these choices only when they come; the plan written ahead follows
+  // every change at once.
+  for (QAbstractButton* choice : {static_cast<QAbstractButton*>(ui_->CheckBox2),
+                                  static_cast<QAbstractButton*>(ui_->RadioButton1),
+                                  static_cast<QAbstractButton*>(ui_->RadioButton2)}) {
+    connect(choice, &QAbstractButton::toggled, this, [this] { player_.ChoiceChanged(); });
+  }
   // Only the checked radio button is a Tab stop; the two trade places with the check.
   for (QRadioButton* radio : {ui_->RadioButton1, ui_->RadioButton2}) {
     const auto follow_check = [radio](bool checked) {

@@ -65,4 +65,10 @@ QRect ClassicStyle::subControlRect(ComplexControl control, const QStyleOptionCom
   }
 }
 
+QRect ClassicStyle::subElementRect(SubElement element, const QStyleOption* option,
+                                   const QWidget* widget) const {
+  if (element == SE_CheckBoxClickRect || element == SE_RadioButtonClickRect) return option->rect;
+  return QProxyStyle::subElementRect(element, option, widget);
+}
+
 }  // namespace quimbel

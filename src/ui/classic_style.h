@@ -1,7 +1,9 @@
 // The classic, unthemed look the window is laid out for: Qt's "Windows" style, with
 // group boxes framed the classic way (an etched frame whose top line runs through the
 // middle of the caption line, the caption at the top left on that line), so that
-// controls placed by their offset from the box's top edge sit where they belong.
+// controls placed by their offset from the box's top edge sit where they belong; and
+// check boxes and radio buttons that answer a click anywhere in their rectangle, not
+// only on their box and caption.
 #pragma once
 
 #include <QProxyStyle>
@@ -17,6 +19,8 @@ class ClassicStyle : public QProxyStyle {
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                           QPainter* painter, const QWidget* widget = nullptr) const override;
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget = nullptr) const override;
+  QRect subElementRect(SubElement element, const QStyleOption* option,
                        const QWidget* widget = nullptr) const override;
 };
 

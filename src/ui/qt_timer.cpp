@@ -35,7 +35,7 @@ void QtTimer::Wake() {
   }
   const SteadyClock::time_point due = schedule_.TakeTick(now);
   Arm();
-  clock_.RunTick(due, on_tick_);
+  clock_.RunTick(due, now, on_tick_);
 }
 
 }  // namespace quimbel

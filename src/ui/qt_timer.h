@@ -21,6 +21,7 @@ class QtTimer final : public Timer {
   bool Enabled() const override { return schedule_.Enabled(); }
   void SetInterval(int milliseconds) override;
   int Interval() const override { return schedule_.Interval(); }
+  SteadyClock::time_point Due() const override { return schedule_.Due(); }
 
  private:
   void Arm();

@@ -41,6 +41,8 @@ class WidgetWindowPort final : public WindowPort {
   Timer& Timer2() override { return timer2_; }
   SteadyClock::time_point Now() const override { return clock_.Now(); }
   void BlockingWait(int milliseconds) override { clock_.BlockingWait(milliseconds); }
+  bool OnTime() const override { return clock_.OnTime(); }
+  void Planned(SteadyClock::time_point until) override { clock_.Planned(until); }
 
  private:
   Widgets widgets_;

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package as scripts/package.sh makes it and checks it as Debian
-# would: lintian finds no error and no warning, any lintian override gives its reason
-# in a comment, and every program is built with every hardening feature.
-# Usage: lintian.sh [--built] BUILD_DIR   (as scripts/package.sh takes them)
+# Packs a build as scripts/package.sh does and checks the package as Debian would:
+# lintian finds no error and no warning, any lintian override gives its reason in a
+# comment, and every program is built with every hardening feature.
+# Usage: lintian.sh BUILD_DIR   (built already, with the release preset's flags)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${!#}
+build=$1
 root=$(mktemp -d /tmp/quimbel-package.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-deb=$("$here/../../scripts/package.sh" "$@")
+deb=$("$here/../../scripts/package.sh" --built "$build")
 echo "package: $deb"
 dpkg-deb --info "$deb"
 

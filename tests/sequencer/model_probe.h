@@ -1,5 +1,7 @@
 // What the sequence player does inside one handler, seen from outside: a WindowPort in
-// front of the headless window that records key reads and blocking waits.
+// front of the headless window that records key reads and blocking waits. The reads of
+// the plan made after the handler (between asking whether it is on time and noting what
+// was planned) look ahead and are not the step's own.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,7 @@ class ProbeWindow final : public WindowPort {
   std::u32string KeyText() const override { return window_.KeyText(); }
   std::int32_t KeyTextLength() const override { return window_.KeyTextLength(); }
   char32_t KeyAt(std::int32_t position) const override {
-    seen_.key_reads.push_back({position, window_.KeyTextLength()});
+    if (!planning_) seen_.key_reads.push_back({position, window_.KeyTextLength()});
     return window_.KeyAt(position);
   }
   void SetKeyText(std::u32string_view text) override { window_.SetKeyText(text); }
@@ -48,10 +50,19 @@ class ProbeWindow final : public WindowPort {
     seen_.waits.push_back(milliseconds);
     window_.BlockingWait(milliseconds);
   }
+  bool OnTime() const override {
+    planning_ = window_.OnTime();
+    return planning_;
+  }
+  void Planned(SteadyClock::time_point until) override {
+    planning_ = false;
+    window_.Planned(until);
+  }
 
  private:
   HeadlessWindow& window_;
   Observations& seen_;
+  mutable bool planning_ = false;
 };
 
 }  // namespace quimbel::testing

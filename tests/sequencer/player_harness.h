@@ -45,10 +45,16 @@ class PlayerHarness {
     loop().Post(at, [this, keys] { window().SetKeyText(window().KeyText() + keys); });
   }
   void Repeat(Millis at, bool ticked) {
-    loop().Post(at, [this, ticked] { window().SetRepeat(ticked); });
+    loop().Post(at, [this, ticked] {
+      window().SetRepeat(ticked);
+      player().ChoiceChanged();
+    });
   }
   void LongTones(Millis at, bool long_tones) {
-    loop().Post(at, [this, long_tones] { window().ChooseToneSet(long_tones); });
+    loop().Post(at, [this, long_tones] {
+      window().ChooseToneSet(long_tones);
+      player().ChoiceChanged();
+    });
   }
   void Run(Millis until) { loop().RunUntil(until); }
   // Holds the loop up from `at` for `duration`, as a long paste or a stalled machine

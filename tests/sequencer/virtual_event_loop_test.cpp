@@ -85,7 +85,8 @@ std::string Stamp(const char* what, const VirtualEventLoop& loop) {
   return stamp;
 }
 
-TEST_F(LoopTest, TickHeldUpByBusyWorkCountsFromItsDueTime) {
+TEST_F(LoopTest, TickHeldUpByBusyWorkWithinThePlanCountsFromItsDueTime) {
+  loop.Planned(AtMillis(1000));
   VirtualTimer started_late{loop, 30, [&] {
                               log.push_back(Stamp("second", loop));
                               started_late.SetEnabled(false);
@@ -104,7 +105,27 @@ TEST_F(LoopTest, TickHeldUpByBusyWorkCountsFromItsDueTime) {
                                            "first@200", "second@230", "first@300"}));
 }
 
+TEST_F(LoopTest, TickHeldUpBeyondThePlanCountsFromWhenItIsHandled) {
+  VirtualTimer started_late{loop, 30, [&] {
+                              log.push_back(Stamp("second", loop));
+                              started_late.SetEnabled(false);
+                            }};
+  VirtualTimer first{loop, 100, [&] {
+                       log.push_back(Stamp("first", loop));
+                       started_late.SetEnabled(true);
+                     }};
+  At(0, [&] { first.SetEnabled(true); });
+  At(50, [this] { loop.Busy(120); });
+  At(60, [&] { log.push_back(Stamp("click", loop)); });
+  loop.RunUntil(300);
+  // Nothing was planned: the tick due at 100 can only sound from 170, and the timer it
+  // starts counts from there.
+  EXPECT_EQ(log, (std::vector<std::string>{"click@170", "first@170", "first@200", "second@200",
+                                           "first@300"}));
+}
+
 TEST_F(LoopTest, WaitInATickMovesItsNowByExactlyTheWait) {
+  loop.Planned(AtMillis(1000));
   VirtualTimer started_after{loop, 30, [&] {
                                log.push_back(Stamp("second", loop));
                                started_after.SetEnabled(false);
@@ -121,6 +142,24 @@ TEST_F(LoopTest, WaitInATickMovesItsNowByExactlyTheWait) {
   // Due at 100, handled at 170: its wait ends at 600 by its own count, though the
   // thread slept until 670.
   EXPECT_EQ(log, (std::vector<std::string>{"first@670 for 600", "second@670 for 630"}));
+}
+
+TEST_F(LoopTest, WaitInATickHandledBeyondThePlanEndsWhenTheThreadWakes) {
+  VirtualTimer started_after{loop, 30, [&] {
+                               log.push_back(Stamp("second", loop));
+                               started_after.SetEnabled(false);
+                             }};
+  VirtualTimer first{loop, 100, [&] {
+                       loop.BlockingWait(500);
+                       log.push_back(Stamp("first", loop));
+                       started_after.SetEnabled(true);
+                       first.SetEnabled(false);
+                     }};
+  At(0, [&] { first.SetEnabled(true); });
+  At(50, [this] { loop.Busy(120); });
+  loop.RunUntil(1000);
+  // Handled at 170 beyond the plan: "now" is 170 and the wait ends at 670.
+  EXPECT_EQ(log, (std::vector<std::string>{"first@670", "second@700"}));
 }
 
 TEST_F(LoopTest, EventsHeldUpByAWaitRunAfterItInTheirOrder) {

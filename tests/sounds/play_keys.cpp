@@ -1,6 +1,7 @@
 // Plays a key string through the sound service at the player's cadence: one key every
 // 200 ms for the Long set, every 100 ms for the Short set, each call made at its
-// key's moment, however late this thread wakes for it.
+// key's moment, however late this thread wakes for it, and each followed by the plan
+// of the keys to come, as the player hands it over.
 // Usage: play_keys KEYS long|short [LEAD_MS]
 // LEAD_MS (default 500) gives the service time to connect before the first key.
 #include <chrono>
@@ -8,8 +9,10 @@
 #include <iostream>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "sequencer/key_table.h"
+#include "sequencer/step_planner.h"
 #include "sounds/pulse_clip_player.h"
 
 int main(int argc, char** argv) {
@@ -25,14 +28,27 @@ int main(int argc, char** argv) {
   const milliseconds cadence(set == quimbel::ToneSet::Long ? 200 : 100);
 
   quimbel::PulseClipPlayer player;
-  auto moment = quimbel::SteadyClock::now() + lead;
-  for (const char key : keys) {
+  const auto first = quimbel::SteadyClock::now() + lead;
+  const auto moment_of = [&](std::size_t i) { return first + static_cast<int>(i) * cadence; };
+  // The keys after `next` and up to the plan's length after `from`.
+  const auto plan = [&](std::size_t next, quimbel::SteadyClock::time_point from) {
+    std::vector<quimbel::PlannedStart> coming;
+    for (std::size_t j = next; j < keys.size() && moment_of(j) - from <= quimbel::kPlanAhead; ++j) {
+      if (const quimbel::KeyRow* row = quimbel::FindKey(static_cast<unsigned char>(keys[j]))) {
+        coming.push_back({quimbel::ClipName(*row, set), moment_of(j)});
+      }
+    }
+    player.Plan(from, coming);
+  };
+  plan(0, quimbel::SteadyClock::now());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto moment = moment_of(i);
     std::this_thread::sleep_until(moment);
-    if (const quimbel::KeyRow* row = quimbel::FindKey(static_cast<unsigned char>(key))) {
+    if (const quimbel::KeyRow* row = quimbel::FindKey(static_cast<unsigned char>(keys[i]))) {
       player.Play(quimbel::ClipName(*row, set), moment);
     }
-    moment += cadence;
+    plan(i + 1, moment);
   }
   // Let the last clip play out.
-  std::this_thread::sleep_until(moment + milliseconds(300));
+  std::this_thread::sleep_until(moment_of(keys.size()) + milliseconds(300));
 }

@@ -17,7 +17,6 @@
 #include <utility>
 
 #include "clip_name_param.h"
-#include "heard_in_one_of_three.h"
 #include "sequencer/key_table.h"
 #include "sink_capture.h"
 
@@ -25,7 +24,6 @@ namespace quimbel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::HeardInOneOfThree;
 using Clock = std::chrono::steady_clock;
 
 void Wait(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
@@ -97,6 +95,11 @@ class PulseClipPlayerTest : public ::testing::Test {
   std::string server_;
 };
 
+// The cases that measure where tones start to a few samples, or how long a call takes,
+// belong to a suite named ...Timing or an instantiation named Timing: tests/sounds
+// runs them alone, since a busy neighbour could skew them.
+class PulseClipPlayerTiming : public PulseClipPlayerTest {};
+
 struct ClipCase {
   const char* name;
   int low_hz;
@@ -107,21 +110,19 @@ struct ClipCase {
 class PlaysTheClip : public PulseClipPlayerTest, public ::testing::WithParamInterface<ClipCase> {};
 
 TEST_P(PlaysTheClip, AsOneToneOfItsFrequenciesAndLength) {
-  HeardInOneOfThree([&] {
-    PulseClipPlayer player;
-    Wait(300ms);
-    const std::size_t mark = capture_.Mark();
-    player.Play(GetParam().name, Clock::now());
-    Wait(800ms);
-    const auto samples = capture_.Since(mark);
-    const auto tones = FindTones(samples);
-    ASSERT_EQ(tones.size(), 1u);
-    EXPECT_EQ(tones[0].low_hz, GetParam().low_hz);
-    EXPECT_EQ(tones[0].high_hz, GetParam().high_hz);
-    EXPECT_TRUE(tones[0].clean);
-    EXPECT_NEAR(LengthMs(tones[0]), GetParam().tone_ms, 2);
-    EXPECT_TRUE(SilentFrom(samples, Millis(tones[0].end) + 10));
-  });
+  PulseClipPlayer player;
+  Wait(300ms);
+  const std::size_t mark = capture_.Mark();
+  player.Play(GetParam().name, Clock::now());
+  Wait(800ms);
+  const auto samples = capture_.Since(mark);
+  const auto tones = FindTones(samples);
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_EQ(tones[0].low_hz, GetParam().low_hz);
+  EXPECT_EQ(tones[0].high_hz, GetParam().high_hz);
+  EXPECT_TRUE(tones[0].clean);
+  EXPECT_NEAR(LengthMs(tones[0]), GetParam().tone_ms, 2);
+  EXPECT_TRUE(SilentFrom(samples, Millis(tones[0].end) + 10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, PlaysTheClip,
@@ -132,29 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Clips, PlaysTheClip,
                                            ClipCase{"KSF", 941, 1477, 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PulseClipPlayerTest, ANewStartCutsOffTheClipSounding) {
-  HeardInOneOfThree([&] {
-    // The tone of s1 runs from 50 to 150 ms; s2 comes 110 ms after s1.
-    const auto tones = PlayTwo("s1", 110ms, "s2");
-    ASSERT_EQ(tones.size(), 2u);
-    EXPECT_EQ(tones[0].key, '1');
-    EXPECT_NEAR(LengthMs(tones[0]), 60, 2);
-    EXPECT_EQ(tones[1].key, '2');
-    EXPECT_NEAR(LengthMs(tones[1]), 100, 2);
-    EXPECT_NEAR(tones[1].first - tones[0].first, Samples(110ms), kFound);
-    // s2 is heard from its first sample: its 50 ms of leading silence.
-    EXPECT_NEAR(Millis(tones[1].first - tones[0].end), 50, 1.5);
-  });
+TEST_F(PulseClipPlayerTiming, ANewStartCutsOffTheClipSounding) {
+  // The tone of s1 runs from 50 to 150 ms; s2 comes 110 ms after s1.
+  const auto tones = PlayTwo("s1", 110ms, "s2");
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].key, '1');
+  EXPECT_NEAR(LengthMs(tones[0]), 60, 2);
+  EXPECT_EQ(tones[1].key, '2');
+  EXPECT_NEAR(LengthMs(tones[1]), 100, 2);
+  EXPECT_NEAR(tones[1].first - tones[0].first, Samples(110ms), kFound);
+  // s2 is heard from its first sample: its 50 ms of leading silence.
+  EXPECT_NEAR(Millis(tones[1].first - tones[0].end), 50, 1.5);
 }
 
-TEST_F(PulseClipPlayerTest, TheSameClipAgainStartsFromItsBeginning) {
-  HeardInOneOfThree([&] {
-    const auto tones = PlayTwo("ks5", 75ms, "ks5");
-    ASSERT_EQ(tones.size(), 2u);
-    EXPECT_NEAR(LengthMs(tones[0]), 25, 2);
-    EXPECT_NEAR(LengthMs(tones[1]), 50, 2);
-    EXPECT_NEAR(tones[1].first - tones[0].first, Samples(75ms), kFound);
-  });
+TEST_F(PulseClipPlayerTiming, TheSameClipAgainStartsFromItsBeginning) {
+  const auto tones = PlayTwo("ks5", 75ms, "ks5");
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_NEAR(LengthMs(tones[0]), 25, 2);
+  EXPECT_NEAR(LengthMs(tones[1]), 50, 2);
+  EXPECT_NEAR(tones[1].first - tones[0].first, Samples(75ms), kFound);
 }
 
 struct GridCase {
@@ -168,70 +165,65 @@ class KeepsTheGrid : public PulseClipPlayerTest, public ::testing::WithParamInte
 // The calls come late by varying amounts well within the lead, as a busy GUI thread
 // makes them; what is heard keeps the grid of the moments to the sample.
 TEST_P(KeepsTheGrid, WhateverTheLatenessOfTheCalls) {
-  HeardInOneOfThree([&] {
-    constexpr std::string_view kKeys = "1590*#AD";
-    constexpr std::array<int, 8> kLateMs{0, 6, 1, 4, 0, 5, 2, 6};
-    PulseClipPlayer player;
-    Wait(300ms);
-    const std::size_t mark = capture_.Mark();
-    const Clock::time_point first = Clock::now() + 20ms;
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-      const std::string clip(ClipName(*FindKey(kKeys[i]), GetParam().set));
-      const Clock::time_point moment = first + static_cast<int>(i) * GetParam().step;
-      PlayAt(player, clip.c_str(), moment, moment + std::chrono::milliseconds(kLateMs[i]));
-    }
-    Wait(700ms);
-    const auto tones = FindTones(capture_.Since(mark));
-    ASSERT_EQ(tones.size(), kKeys.size());
-    for (std::size_t i = 0; i < tones.size(); ++i) {
-      EXPECT_EQ(tones[i].key, kKeys[i]);
-      EXPECT_NEAR(tones[i].first - tones[0].first,
-                  static_cast<std::int64_t>(i) * Samples(GetParam().step), kFound)
-          << "key " << i;
-    }
-  });
+  constexpr std::string_view kKeys = "1590*#AD";
+  constexpr std::array<int, 8> kLateMs{0, 6, 1, 4, 0, 5, 2, 6};
+  PulseClipPlayer player;
+  Wait(300ms);
+  const std::size_t mark = capture_.Mark();
+  const Clock::time_point first = Clock::now() + 20ms;
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    const std::string clip(ClipName(*FindKey(kKeys[i]), GetParam().set));
+    const Clock::time_point moment = first + static_cast<int>(i) * GetParam().step;
+    PlayAt(player, clip.c_str(), moment, moment + std::chrono::milliseconds(kLateMs[i]));
+  }
+  Wait(700ms);
+  const auto tones = FindTones(capture_.Since(mark));
+  ASSERT_EQ(tones.size(), kKeys.size());
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    EXPECT_EQ(tones[i].key, kKeys[i]);
+    EXPECT_NEAR(tones[i].first - tones[0].first,
+                static_cast<std::int64_t>(i) * Samples(GetParam().step), kFound)
+        << "key " << i;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, KeepsTheGrid,
+INSTANTIATE_TEST_SUITE_P(Timing, KeepsTheGrid,
                          ::testing::Values(GridCase{"Long", ToneSet::Long, 200ms},
                                            GridCase{"Short", ToneSet::Short, 100ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PulseClipPlayerTest, ALateClipSoundsAtOnceAndTheNextOnesAreBackOnTheGrid) {
-  HeardInOneOfThree([&] {
-    PulseClipPlayer player;
-    Wait(300ms);
-    const std::size_t mark = capture_.Mark();
-    const Clock::time_point first = Clock::now() + 20ms;
-    PlayAt(player, "s1", first, first);
-    // Due 20 ms in, called 110 ms in, far beyond the lead, while s1's tone sounds.
-    PlayAt(player, "s2", first + 20ms, first + 110ms);
-    PlayAt(player, "s3", first + 400ms, first + 400ms);
-    PlayAt(player, "s4", first + 600ms, first + 600ms);
-    Wait(700ms);
-    const auto tones = FindTones(capture_.Since(mark));
-    ASSERT_EQ(tones.size(), 4u);
-    const std::int64_t late_start = ClipStart(tones[1]) - ClipStart(tones[0]);
-    EXPECT_GT(late_start, Samples(80ms));
-    EXPECT_LT(late_start, Samples(110ms));
-    // s1 is cut off where s2 begins, and s2 sounds whole.
-    EXPECT_NEAR(Millis(tones[0].end - ClipStart(tones[1])), 0, 1.5);
-    EXPECT_NEAR(LengthMs(tones[1]), 100, 2);
-    EXPECT_NEAR(tones[2].first - tones[0].first, Samples(400ms), kFound);
-    EXPECT_NEAR(tones[3].first - tones[0].first, Samples(600ms), kFound);
-  });
+TEST_F(PulseClipPlayerTiming, ALateClipSoundsWholeAtOnceAndTheNextOnesFollowItAtTheFullStep) {
+  PulseClipPlayer player;
+  Wait(300ms);
+  const std::size_t mark = capture_.Mark();
+  const Clock::time_point first = Clock::now() + 20ms;
+  PlayAt(player, "s1", first, first);
+  // Due 20 ms in, called 110 ms in, far beyond the lead, while s1's tone sounds.
+  PlayAt(player, "s2", first + 20ms, first + 110ms);
+  PlayAt(player, "s3", first + 400ms, first + 400ms);
+  PlayAt(player, "s4", first + 600ms, first + 600ms);
+  Wait(700ms);
+  const auto tones = FindTones(capture_.Since(mark));
+  ASSERT_EQ(tones.size(), 4u);
+  const std::int64_t late_start = ClipStart(tones[1]) - ClipStart(tones[0]);
+  EXPECT_GT(late_start, Samples(80ms));
+  EXPECT_LT(late_start, Samples(110ms));
+  // s1 is cut off where s2 begins, and s2 sounds whole.
+  EXPECT_NEAR(Millis(tones[0].end - ClipStart(tones[1])), 0, 1.5);
+  EXPECT_NEAR(LengthMs(tones[1]), 100, 2);
+  // The grid moves by the lateness: no step after it is shorter than it was given.
+  EXPECT_NEAR(tones[2].first - tones[1].first, Samples(380ms), kFound);
+  EXPECT_NEAR(tones[3].first - tones[2].first, Samples(200ms), kFound);
 }
 
 class NameWithoutClip : public PulseClipPlayerTest,
                         public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NameWithoutClip, CutsNothingOff) {
-  HeardInOneOfThree([&] {
-    const auto tones = PlayTwo("s7", 90ms, GetParam());
-    ASSERT_EQ(tones.size(), 1u);
-    EXPECT_EQ(tones[0].key, '7');
-    EXPECT_NEAR(LengthMs(tones[0]), 100, 2);
-  });
+  const auto tones = PlayTwo("s7", 90ms, GetParam());
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_EQ(tones[0].key, '7');
+  EXPECT_NEAR(LengthMs(tones[0]), 100, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameWithoutClip, ::testing::Values("sg", "", "s7 ", "ks"),
@@ -303,7 +295,7 @@ TEST_P(NoServer, StaysSilentQuickAndQuiet) {
   EXPECT_TRUE(SilentFrom(capture_.Since(mark), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, NoServer,
+INSTANTIATE_TEST_SUITE_P(Timing, NoServer,
                          ::testing::Values("unix:/nonexistent/quimbel/native", "tcp:127.0.0.1:9",
                                            "nowhere.invalid"),
                          [](const auto& info) {

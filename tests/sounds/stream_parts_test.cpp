@@ -35,7 +35,7 @@ std::vector<std::uint8_t> Rendered(const ClipTimeline& timeline, std::int64_t fr
 TEST(ClipTimeline, RendersSilenceAroundTheClip) {
   const auto clip = Samples({1, -2, 3});
   ClipTimeline timeline;
-  timeline.Place(clip, 10);
+  timeline.Place({clip, 10});
   EXPECT_EQ(Rendered(timeline, 8, 7), Samples({0, 0, 1, -2, 3, 0, 0}));
   EXPECT_EQ(timeline.End(), 13);
 }
@@ -43,7 +43,7 @@ TEST(ClipTimeline, RendersSilenceAroundTheClip) {
 TEST(ClipTimeline, RendersAnyStretchInsideTheClip) {
   const auto clip = Samples({1, -2, 3, 4});
   ClipTimeline timeline;
-  timeline.Place(clip, 100);
+  timeline.Place({clip, 100});
   EXPECT_EQ(Rendered(timeline, 101, 2), Samples({-2, 3}));
   EXPECT_EQ(Rendered(timeline, 103, 3), Samples({4, 0, 0}));
 }
@@ -52,8 +52,8 @@ TEST(ClipTimeline, ANewClipReplacesTheOldOneFromItsFirstSample) {
   const auto first = Samples({5, 5, 5, 5, 5});
   const auto second = Samples({7, 8});
   ClipTimeline timeline;
-  timeline.Place(first, 0);
-  timeline.Place(second, 2);
+  timeline.Place({first, 0});
+  timeline.Place({second, 2});
   EXPECT_EQ(Rendered(timeline, 2, 4), Samples({7, 8, 0, 0}));
 }
 
@@ -110,11 +110,11 @@ TEST(FirstSample, ALateClipCutsOffTheOneBeforeWhereItBeginsAndTheNextIsOnTheGrid
   const std::vector<std::uint8_t> first(2000 * 2, 5);
   const auto late = Samples({7, 8});
   ClipTimeline timeline;
-  timeline.Place(first, clock.FirstSample(Due(0), 1000));
+  timeline.Place({first, clock.FirstSample(Due(0), 1000)});
   std::vector<std::uint8_t> stream = Rendered(timeline, 1000, 2000);
   const std::int64_t late_at = clock.FirstSample(Due(1), 2700);
   EXPECT_EQ(late_at, 2700);
-  timeline.Place(late, late_at);
+  timeline.Place({late, late_at});
   const auto rewritten = Rendered(timeline, late_at, 3000 - static_cast<int>(late_at));
   std::ranges::copy(rewritten, stream.begin() + (late_at - 1000) * 2);
   EXPECT_EQ(std::vector<std::uint8_t>(stream.begin() + (2698 - 1000) * 2,

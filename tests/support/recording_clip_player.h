@@ -25,6 +25,10 @@ class RecordingClipPlayer final : public ClipPlayer {
         {std::string(clip_name), moment, SteadyClock::now(), observe ? observe() : std::string()});
   }
 
+  void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) override {
+    plans.push_back({from, {starts.begin(), starts.end()}});
+  }
+
   std::vector<std::string> Clips() const {
     std::vector<std::string> clips;
     for (const Start& start : starts) clips.push_back(start.clip);
@@ -35,6 +39,11 @@ class RecordingClipPlayer final : public ClipPlayer {
   // to hold the caller up.
   std::function<std::string()> observe;
   std::vector<Start> starts;
+  struct Planned {
+    SteadyClock::time_point from;
+    std::vector<PlannedStart> starts;
+  };
+  std::vector<Planned> plans;
 };
 
 }  // namespace quimbel::testing

@@ -160,6 +160,72 @@ class TForm1KeysTest : public QObject {
     QTest::keyClick(f.Get("Button9"), Qt::Key(key));
     QCOMPARE(f.Text("Edit1"), QStringLiteral("9"));
   }
+
+  // A check box toggles, and a radio button becomes the checked one, when clicked
+  // anywhere in its rectangle.
+  void TheWholeControlAnswersAClick_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("other");  // the other radio button of the group
+    QTest::newRow("Sonidos") << "CheckBox1" << QSize(86, 17) << QString();
+    QTest::newRow("repeat") << "CheckBox2" << QSize(79, 17) << QString();
+    QTest::newRow("50 ms") << "RadioButton1" << QSize(49, 17) << "RadioButton2";
+    QTest::newRow("100 ms") << "RadioButton2" << QSize(63, 17) << "RadioButton1";
+  }
+  void TheWholeControlAnswersAClick() {
+    QFETCH(QString, control);
+    QFETCH(QSize, size);
+    QFETCH(QString, other);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* button = f.Get<QAbstractButton>(control);
+    QCOMPARE(button->size(), size);
+    const QRect r = button->rect();
+    for (const QPoint point :
+         {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(),
+          QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())}) {
+      if (!other.isEmpty()) f.Get<QAbstractButton>(other)->setChecked(true);
+      const bool before = button->isChecked();
+      QTest::mouseClick(button, Qt::LeftButton, {}, point);
+      QVERIFY2(
+          button->isChecked() != before || (!other.isEmpty() && button->isChecked()),
+          qPrintable(
+              QStringLiteral("a click at %1,%2 changed nothing").arg(point.x()).arg(point.y())));
+    }
+  }
+
+  // A held key arrives as repeated presses (with releases between them on X), all
+  // marked as repeats: still one press, so one click.
+  void AHeldKeyIsOneClick_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::newRow("key button, space") << "Button9" << int(Qt::Key_Space);
+    QTest::newRow("key button, enter") << "Button9" << int(Qt::Key_Return);
+    QTest::newRow("OK, enter") << "Button17" << int(Qt::Key_Enter);
+    QTest::newRow("check box, space") << "CheckBox1" << int(Qt::Key_Space);
+    QTest::newRow("radio button, space") << "RadioButton1" << int(Qt::Key_Space);
+  }
+  void AHeldKeyIsOneClick() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* button = f.Get<QAbstractButton>(control);
+    button->setFocus();
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    const auto send = [&](QEvent::Type type, bool repeat) {
+      QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+      QApplication::sendEvent(button, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int repeat = 0; repeat < 20; ++repeat) {
+      send(QEvent::KeyRelease, true);
+      send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(clicks.count(), 1);
+    if (control == QStringLiteral("Button17")) f.Click("Button18");  // stop
+  }
 };
 
 QTEST_MAIN(TForm1KeysTest)

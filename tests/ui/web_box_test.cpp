@@ -62,6 +62,16 @@ class WebBoxTest : public QObject {
       QVERIFY(box->isModal());
       QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
+      // A close button only, in the window's own look.
+      QVERIFY(box->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+      QVERIFY(!box->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+      QVERIFY(!box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+      QVERIFY(!box->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+      QStyle* look = f.Get("Button17")->style();
+      QVERIFY(look != QApplication::style());
+      QCOMPARE(box->style(), look);
+      for (QWidget* part : box->findChildren<QWidget*>()) QCOMPARE(part->style(), look);
+
       QCOMPARE(box->buttons().size(), 1);
       auto* ok = qobject_cast<QPushButton*>(box->buttons().first());
       QCOMPARE(ok->text(), QStringLiteral("OK"));

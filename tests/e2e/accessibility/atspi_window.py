@@ -4,6 +4,17 @@ Imported by the accessibility tests; also run by the shell tests:
     atspi_window.py PID text ROLE NAME   prints the text of that object
     atspi_window.py PID focused          prints the role and name of the focused object
     atspi_window.py PID tree             prints the whole tree
+    atspi_window.py PID places           prints "role|name|x|y|width|height" on the
+                                         screen for every named object showing
+    atspi_window.py PID extents ROLE NAME
+                                         prints "X Y WIDTH HEIGHT" of that object on
+                                         the screen
+    atspi_window.py PID selection ROLE NAME
+                                         prints "CARET START END" of that text object,
+                                         START and END equal when nothing is selected
+    atspi_window.py PID checked ROLE NAME
+                                         prints 1 when that object is checked, else 0
+    atspi_window.py PID focus ROLE NAME  gives that object the keyboard focus
 """
 import sys
 import time
@@ -51,12 +62,40 @@ def focused(app):
     return found[0] if found else None
 
 
+def extents(node):
+    """(x, y, width, height) of the object on the screen."""
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def selection(node):
+    """(caret, start, end) of a text object; start == end == caret with no selection."""
+    text = node.queryText()
+    caret = text.caretOffset
+    if text.getNSelections() == 0:
+        return caret, caret, caret
+    start, end = text.getSelection(0)
+    return caret, start, end
+
+
 def tree(app):
     lines = []
     for depth, node in walk(app):
         text = text_of(node)
         shown = "" if text is None else f" text={text!r}"
         lines.append(f"{'  ' * depth}{node.getRoleName()} {node.name!r}{shown}")
+    return "\n".join(lines)
+
+
+def places(app):
+    lines = []
+    for _, node in walk(app):
+        if node.name and node.getState().contains(pyatspi.STATE_SHOWING):
+            try:
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except NotImplementedError:  # the application: no place of its own
+                continue
+            lines.append(f"{node.getRoleName()}|{node.name}|{box.x}|{box.y}|{box.width}|{box.height}")
     return "\n".join(lines)
 
 
@@ -69,6 +108,18 @@ def main(argv):
         print("none" if node is None else f"{node.getRoleName()} {node.name}")
     elif argv[2] == "tree":
         print(tree(app))
+    elif argv[2] == "places":
+        print(places(app))
+    elif argv[2] == "extents":
+        print(*extents(find(app, argv[3], argv[4])))
+    elif argv[2] == "selection":
+        print(*selection(find(app, argv[3], argv[4])))
+    elif argv[2] == "checked":
+        node = find(app, argv[3], argv[4])
+        print(1 if node.getState().contains(pyatspi.STATE_CHECKED) else 0)
+    elif argv[2] == "focus":
+        if not find(app, argv[3], argv[4]).queryComponent().grabFocus():
+            sys.exit(f"FAIL: {argv[3]} {argv[4]!r} did not take the focus")
 
 
 if __name__ == "__main__":

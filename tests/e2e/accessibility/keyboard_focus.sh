@@ -43,7 +43,7 @@ for open in keys mouse; do
   for close in Escape Return; do
     case $open in
       keys) xdotool key alt && sleep 0.2 && xdotool key Return ;;
-      mouse) pointer_to $((client_x + 20)) $((client_y - 10)) && xdotool click 1 ;;
+      mouse) form_click 'menu item' 'Web ' ;;
     esac
     box=$(window_wait '^Quimbel$') || fail "$open: no box"
     eval "$(xdotool getwindowgeometry --shell "$box")"

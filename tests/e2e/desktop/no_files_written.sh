@@ -27,6 +27,10 @@ record_start "$capture"
 mkdir -p -m 700 "$app_home/.config/pulse"
 head -c 256 /dev/urandom >"$app_home/.config/pulse/cookie"
 
+# Where the controls are, from a run on the accessibility bus: the traced run is off it,
+# as most users run the program.
+form_learn "$app" || { fail "no controls found on the accessibility bus"; exit 1; }
+
 # One trace file per thread keeps each call on one line. LeakSanitizer stops the
 # world with ptrace, which a traced process cannot do, so it sits this run out.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
@@ -34,7 +38,7 @@ ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
 form_find || { fail "the program showed no window"; exit 1; }
 for key in 1 2 3; do form_click_key "$key"; done
 form_click_ok
-sleep 3
+recorded_until "$capture" 5 heard_at_least "$capture" 3 || fail "no keys heard within 5 s of the click on OK"
 app_close
 status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"

@@ -43,16 +43,21 @@ expect_sound_back() {
     return
   fi
   echo "$1: keys heard again after about $((SECONDS - started))s"
-  # Then a whole pass and more, every key in order: the player stepped on while the
-  # sound was gone, wrapping around, and the sound no longer drops keys.
-  sleep 6
-  heard=$(decode_dtmf "$capture")
+  # Then a whole pass, every key in order, within the next 6 s: the player stepped on
+  # while the sound was gone, wrapping around, and the sound no longer drops keys.
+  recorded_until "$capture" 6 heard_a_pass
   echo "$1: heard $heard"
-  local cycle=$sequence$sequence found=0 i
+  heard_a_pass || fail "$1: '$heard' holds no whole pass of '$sequence' in order"
+}
+
+# True when the capture holds a whole pass of the sequence, from any key on, in order.
+heard_a_pass() {
+  heard=$(decode_dtmf "$capture")
+  local cycle=$sequence$sequence i
   for ((i = 0; i + ${#sequence} <= ${#heard}; i++)); do
-    [[ $cycle == *"${heard:i:${#sequence}}"* ]] && found=1
+    [[ $cycle == *"${heard:i:${#sequence}}"* ]] && return 0
   done
-  [ "$found" -eq 1 ] || fail "$1: '$heard' holds no whole pass of '$sequence' in order"
+  return 1
 }
 
 # True when the last key heard is in the first half of the sequence.
@@ -68,6 +73,7 @@ xvfb_start || exit 1
 pulse_start || exit 1
 pulse_stop
 
+form_learn "$app" || { fail "no controls found on the accessibility bus"; exit 1; }
 app_start "$app"
 form_find || { fail "the program showed no window without a sound server"; exit 1; }
 sleep 2

@@ -4,7 +4,6 @@
 # and played must decode in order with their tones 200 ms apart, to within the scatter
 # of PipeWire's capture; then PipeWire is killed during a repeating pass and started
 # again, and the keys must be heard again, in order, with no restart of the program.
-# A pass heard off is played again, three attempts at most.
 # Usage: play_and_recover.sh QUIMBEL
 set -euo pipefail
 program=$1
@@ -52,9 +51,11 @@ play_and_check() {
   local heard worst=0 error i at
   capture=$services_dir/pass.raw
   record_start "$capture"
-  sleep 1
+  sink_settle
   form_click_ok
-  sleep 4 # 16 keys 200 ms apart, then the last clip
+  # 16 keys 200 ms apart, then the last clip.
+  recorded_until "$capture" 4 heard_at_least "$capture" "${#sequence}" &&
+    recorded_wait "$capture" 0.3
   record_stop
   heard=$(decode_dtmf "$capture")
   read -r -a at <<<"$(onsets "$capture")"
@@ -71,20 +72,19 @@ play_and_check() {
 
 pipewire_start || fail "PipeWire did not start"
 xvfb_start
+form_learn "$program" || fail "no controls found on the accessibility bus"
 app_start "$program"
 form_find || fail "no window"
 form_click_sounds # off, so only the player sounds
 form_type_keys "$sequence"
-in_one_of_three play_and_check || fail "not heard as played: $sequence, tones 200 ms apart"
+play_and_check || fail "not heard as played: $sequence, tones 200 ms apart"
 
 # Repeat, and kill PipeWire once the repeating pass is heard.
 form_click_repeat
 form_click_ok
 capture=$services_dir/before.raw
 record_start "$capture"
-sleep 2
-heard=$(decode_dtmf "$capture")
-[ -n "$heard" ] || fail "nothing heard from the repeating pass"
+recorded_until "$capture" 2 heard_at_least "$capture" 1 || fail "nothing heard from the repeating pass"
 record_stop
 pipewire_stop
 sleep 3
@@ -101,9 +101,11 @@ until heard=$(decode_dtmf "$capture") && [ ${#heard} -ge 4 ]; do
   sleep 0.5
 done
 echo "keys heard again about $((SECONDS - started)) s after PipeWire's restart"
-# A whole pass and more: the player stepped on while the sound was gone.
-sleep 4
-heard=$(decode_dtmf "$capture")
-holds_a_pass "$heard" || fail "heard '$heard' after the restart: no whole pass of '$sequence' in order"
+# A whole pass within the next 4 s: the player stepped on while the sound was gone.
+heard_a_pass() {
+  heard=$(decode_dtmf "$capture")
+  holds_a_pass "$heard"
+}
+recorded_until "$capture" 4 heard_a_pass || fail "heard '$heard' after the restart: no whole pass of '$sequence' in order"
 kill -0 "$app_pid" 2>/dev/null || fail "the program died"
 echo "sound back after PipeWire's restart: $heard"

@@ -2,8 +2,8 @@
 # Plays every key of both tone sets through the sound service into a private null sink
 # and requires the DTMF decoder to hear all sixteen, in order, with every key start on
 # the grid to within 12 recorded samples (0.25 ms), on an idle machine and with both
-# cores held by busy processes. A pass heard off the grid is played again, three
-# attempts at most: the machine may have stalled beyond the lead.
+# cores held by busy processes. Every pass is judged: the keys to come are planned
+# ahead, as the player plans them, so a stalled thread costs nothing that is heard.
 # Usage: play_all_keys.sh PLAY_KEYS_BINARY RECORDING_REPORT_BINARY
 set -uo pipefail  # no -e: the shared helpers tolerate failing kills
 play_keys=$1 report=$2
@@ -24,7 +24,7 @@ pass() {
   local from heard onsets worst
   from=$(recorded_bytes "$services_dir/all.raw")
   "$play_keys" "$keys" "$1"
-  sleep 0.3
+  recorded_wait "$services_dir/all.raw" 0.3 # the last clip, after its lead
   recorded_since "$services_dir/all.raw" "$from" "$services_dir/pass.raw"
   heard=$(decode_dtmf "$services_dir/pass.raw" 2>/dev/null)
   read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
@@ -32,9 +32,9 @@ pass() {
   [ "$heard" = "$keys" ] && [ "$onsets" = "${#keys}" ] && [ -n "$worst" ] && [ "$worst" -le 12 ]
 }
 
-for set in long short; do in_one_of_three pass "$set" "$set" || status=1; done
+for set in long short; do pass "$set" "$set" || status=1; done
 busy_start
-for set in long short; do in_one_of_three pass "$set" "$set, both cores busy" || status=1; done
+for set in long short; do pass "$set" "$set, both cores busy" || status=1; done
 busy_stop
 
 exit $status

@@ -3,8 +3,7 @@
 # Starts the program on a private display and sound server, clicks "1", "2", "3" and
 # " OK " in its window, and checks what the sound server played: the keys 1, 2, 3 as
 # DTMF, their clips starting 200 ms apart to within 12 recorded samples (0.25 ms).
-# Then the same again with both cores held by busy processes. A pass heard off the
-# grid is played again, three attempts at most: the machine may have stalled.
+# Then the same again with both cores held by busy processes: every pass is judged.
 set -euo pipefail
 program=$1 report=$2
 source "$(dirname "$0")/../../../scripts/lib/services.sh"
@@ -28,7 +27,7 @@ play_and_check() {
   local from keys onsets worst
   from=$(recorded_bytes "$recording")
   form_click_ok
-  sleep 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
+  recorded_wait "$recording" 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
   recorded_since "$recording" "$from" "$services_dir/pass.raw"
   keys=$(decode_dtmf "$services_dir/pass.raw")
   read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
@@ -38,11 +37,12 @@ play_and_check() {
   return 1
 }
 
+form_learn "$program" || fail "no controls found on the accessibility bus"
 app_start "$program"
 form_find || fail "no window"
 form_click_sounds  # off, so only the player sounds
 for key in 1 2 3; do form_click_key "$key"; done
-in_one_of_three play_and_check idle || fail "idle: not as played"
+play_and_check idle || fail "idle: not as played"
 busy_start
-in_one_of_three play_and_check "both cores busy" || fail "both cores busy: not as played"
+play_and_check "both cores busy" || fail "both cores busy: not as played"
 busy_stop

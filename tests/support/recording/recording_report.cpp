@@ -7,7 +7,8 @@
 //     How far the intervals between key starts stray from their nominal lengths. Each
 //     interval counts as a step or a repeat gap of the set of the key before it,
 //     whichever nominal is nearer. Errors in ms and in recorded samples; the drift is
-//     the last key's error counted from the first.
+//     the last key's error counted from the first; the least step error (negative
+//     when a key came before its full step) and the shortest tone.
 //   recording_report delays RAW T0 STAMP...
 //     T0 is when the recording's first sample was played and each STAMP an instant,
 //     both in seconds since the epoch: the delay from each stamp to the first sample of
@@ -39,7 +40,9 @@ struct ErrorStats {
   int count = 0;
   std::int64_t worst = 0;  // in recorded samples
   std::int64_t sum = 0;
+  std::int64_t least = 0;
   void Add(std::int64_t error) {
+    least = count == 0 ? error : std::min(least, error);
     ++count;
     sum += error;
     if (std::llabs(error) > std::llabs(worst)) worst = error;
@@ -50,6 +53,7 @@ struct ErrorStats {
     std::printf("%s_worst_samples %lld\n%s_worst_ms %.3f\n%s_mean_ms %.3f\n", name,
                 static_cast<long long>(worst), name, quimbel::Millis(worst), name,
                 quimbel::Millis(sum) / count);
+    std::printf("%s_least_samples %lld\n", name, static_cast<long long>(least));
   }
 };
 
@@ -81,6 +85,11 @@ int Intervals(const std::vector<HeardTone>& tones) {
     }
   }
   std::printf("onsets %zu\nkeys %s\n", tones.size(), keys.empty() ? "-" : keys.c_str());
+  if (!tones.empty()) {
+    const auto shortest =
+        std::ranges::min(tones, {}, [](const HeardTone& t) { return t.end - t.first; });
+    std::printf("tone_shortest_ms %.3f\n", quimbel::Millis(shortest.end - shortest.first));
+  }
   steps.Print("step");
   repeats.Print("repeat");
   if (tones.size() > 1) {

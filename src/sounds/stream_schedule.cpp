@@ -1,0 +1,56 @@
+#include "sounds/stream_schedule.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quimbel {
+
+std::int64_t StreamSchedule::Place(Timed at, std::int64_t soonest, Late late) {
+  const std::int64_t first = at.due + lateness_;
+  if (first >= soonest) return first;
+  if (late == Late::Follow) lateness_ += soonest - first;
+  return soonest;
+}
+
+std::int64_t StreamSchedule::Start(ClipTimeline::Samples samples, Timed at, std::int64_t soonest,
+                                   Late late) {
+  if (timeline_.Find(samples, at.moment, kSameMoment) || at.moment <= planned_to_) {
+    return ClipTimeline::kUnchanged;
+  }
+  return timeline_.Place({samples, Place(at, soonest, late), at.moment});
+}
+
+std::int64_t StreamSchedule::StartAtOnce(ClipTimeline::Samples samples, std::int64_t now_moment,
+                                         std::int64_t soonest) {
+  return timeline_.Place({samples, soonest, now_moment});
+}
+
+std::int64_t StreamSchedule::Plan(std::int64_t from, std::int64_t until,
+                                  std::span<const Planned> starts, std::int64_t soonest,
+                                  Late late) {
+  planned_to_ = std::max(planned_to_, until);
+  // A plan made at a click counts its moments from a clock read a little after the
+  // click's timers were set: a start planned a little after `from` is this step's own.
+  const std::int64_t after = from + kSameMoment;
+  std::vector<ClipTimeline::Clip> planned;
+  for (const Planned& start : starts) {
+    if (start.at.moment <= after) continue;
+    if (const ClipTimeline::Clip* same =
+            timeline_.Find(start.samples, start.at.moment, kSameMoment)) {
+      planned.push_back(*same);
+    } else if (late == Late::Skip && start.at.due + lateness_ < soonest) {
+      continue;
+    } else {
+      planned.push_back({start.samples, Place(start.at, soonest, late), start.at.moment});
+    }
+  }
+  return timeline_.ReplaceAfter(after, std::move(planned));
+}
+
+void StreamSchedule::Clear() {
+  timeline_.Clear();
+  lateness_ = 0;
+  planned_to_ = 0;
+}
+
+}  // namespace quimbel

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Usage: stalls.sh QUIMBEL RECORDING_REPORT STALL_THREAD
+# The real program plays "1234567890*#ABCD" at "100 ms" and at "50 ms" while something
+# holds it up mid-pass: its GUI thread alone (250 ms, 1 s) or the whole process
+# (SIGSTOP, 120 ms and 500 ms). The sink's recording must hold every key, in order, each
+# start on the nominal grid to within 12 recorded samples (0.25 ms). Then a stall of
+# the GUI thread longer than the plan written ahead (2.5 s): every key still heard, in
+# order and whole, and no key before its full step.
+set -euo pipefail
+program=$1 report=$2 stall_thread=$3
+source "$(dirname "$0")/../../../scripts/lib/services.sh"
+source "$(dirname "$0")/../../../scripts/lib/window.sh"
+trap 'app_stop; services_stop' EXIT
+
+keys='1234567890*#ABCD'
+status=0
+
+pulse_start
+xvfb_start
+recording="$services_dir/monitor.raw"
+record_start "$recording"
+sink_settle
+form_learn "$program" || { echo "FAIL: no controls found on the accessibility bus" >&2; exit 1; }
+app_start "$program"
+form_find || { echo "FAIL: no window" >&2; exit 1; }
+form_click_sounds # off: only the player sounds
+form_click_edit
+xdotool type --delay 20 "$keys"
+
+# Holds the program up as $1 says (gui MS or process MS).
+stall() {
+  case $1 in
+    gui) "$stall_thread" "$app_pid" "$2" ;;
+    process) kill -STOP "$app_pid" && sleep "$(awk "BEGIN { print $2 / 1000 }")" && kill -CONT "$app_pid" ;;
+  esac
+}
+
+# Plays a pass at tone length $1 (100 or 50), stalled by "$2 $3" 300 ms after " OK ",
+# and judges it: on the grid ($4 = grid) or late but whole ($4 = whole).
+pass() {
+  local length=$1 kind=$2 ms=$3 judge=$4 from heard onsets worst least shortest
+  if [ "$length" = 50 ]; then form_click_50ms; else form_click_100ms; fi
+  from=$(recorded_bytes "$recording")
+  form_click_ok
+  sleep 0.3
+  stall "$kind" "$ms"
+  # The pass, its stall and the last clip, with room to spare.
+  sleep "$(awk "BEGIN { print (16 * 2 * $length + 1200 + $ms) / 1000 }")"
+  recorded_since "$recording" "$from" "$services_dir/pass.raw"
+  heard=$(decode_dtmf "$services_dir/pass.raw")
+  eval "$("$report" intervals "$services_dir/pass.raw" |
+    awk '$1 == "onsets" { print "onsets=" $2 } $1 == "step_worst_samples" { print "worst=" $2 }
+         $1 == "step_least_samples" { print "least=" $2 } $1 == "tone_shortest_ms" { print "shortest=" $2 }')"
+  echo "\"$length ms\", $kind thread(s) held ${ms} ms: heard $heard, $onsets onsets," \
+    "worst step error ${worst:-?} samples, least ${least:-?}, shortest tone ${shortest:-?} ms"
+  if [ "$heard" != "$keys" ] || [ "${onsets:-0}" != "${#keys}" ]; then return 1; fi
+  if [ "$judge" = grid ]; then
+    [ "${worst#-}" -le 12 ]
+  else
+    [ "$least" -ge -12 ] && awk "BEGIN { exit !($shortest >= $length - 2) }"
+  fi
+}
+
+for length in 100 50; do
+  for stall_case in "gui 250" "gui 1000" "process 120" "process 500"; do
+    # shellcheck disable=SC2086
+    pass "$length" $stall_case grid || { echo "  FAIL: off the grid or a key lost" >&2; status=1; }
+  done
+done
+pass 100 gui 2500 whole || { echo "  FAIL: a key lost, cut or early" >&2; status=1; }
+exit $status

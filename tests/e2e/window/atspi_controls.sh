@@ -1,0 +1,40 @@
+# Sourced after services.sh, window.sh and atspi.sh by the window tests that work the
+# controls as a user does but find them as a screen reader does: by role and name over
+# the accessibility bus, each at the rectangle the program reports for it.
+
+atspi_window_py="$(cd "$(dirname "${BASH_SOURCE[0]}")/../accessibility" && pwd)/atspi_window.py"
+
+# Runs atspi_window.py on the program started last: control focus|extents|... ROLE NAME.
+control() { /usr/bin/python3 "$atspi_window_py" "$app_pid" "$@"; }
+
+key_string() { control text text Secuencia; }
+
+# Starts the program with its accessibility on (app_start, from window.sh) and waits
+# until its window is shown and on the bus. Sets main_window.
+program_start() {
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 app_start "$1"
+  main_window=$(window_of_pid "$app_pid") || return 1
+  control focused >/dev/null
+}
+
+# Moves the pointer into the window, over no control: without a window manager the
+# keyboard follows the pointer.
+pointer_into_window() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main_window")"
+  pointer_to $((X + WIDTH - 3)) $((Y + HEIGHT - 3))
+}
+
+# Clicks the left button at X Y on the screen.
+click_at() {
+  pointer_to "$1" "$2"
+  xdotool click 1
+  sleep 0.2
+}
+
+# Clicks the middle of a control: click_control ROLE NAME.
+click_control() {
+  local x y width height
+  read -r x y width height <<<"$(control extents "$1" "$2")"
+  click_at $((x + width / 2)) $((y + height / 2))
+}

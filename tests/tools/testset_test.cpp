@@ -1,0 +1,222 @@
+// The test set's cases, manifest, scorer and command line, without the file system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sequencer/key_table.h"
+#include "tools/render_options.h"
+#include "tools/testset/cases.h"
+#include "tools/testset/manifest.h"
+#include "tools/testset/scorer.h"
+
+namespace quimbel::testset {
+namespace {
+
+const TestCase& CaseNamed(const std::vector<TestCase>& cases, const std::string& file) {
+  const auto found =
+      std::find_if(cases.begin(), cases.end(), [&](const TestCase& c) { return c.file == file; });
+  if (found == cases.end()) throw std::runtime_error("no case " + file);
+  return *found;
+}
+
+using Outcomes = std::vector<std::string>;
+
+// Every limit of the profile, and a step either side of it, as the manifest states it.
+TEST(TestSetCases, ExpectTheKeysInsideTheLimitsNoKeyBeyondThemAndEitherBetween) {
+  const std::vector<TestCase> cases = BuildCases(DefaultProfile());
+  const struct {
+    const char* file;
+    Outcomes outcomes;
+  } table[] = {
+      {"frequency-low-minus1.5-1.wav", {"1"}},
+      {"frequency-low-plus2-5.wav", {"5", ""}},
+      {"frequency-high-plus3-D.wav", {"D", ""}},
+      {"frequency-both-minus3.5-9.wav", {""}},
+      {"tone-23ms.wav", {""}},
+      {"tone-26ms.wav", {"5", ""}},
+      {"tone-38ms.wav", {"9", ""}},
+      {"tone-40ms.wav", {"A"}},
+      {"pause-10ms.wav", {"2"}},
+      {"pause-15ms.wav", {"33", "3"}},
+      {"pause-35ms.wav", {"77", "7"}},
+      {"pause-40ms.wav", {"88"}},
+      {"twist-minus9dB.wav", {"3", ""}},
+      {"twist-minus8dB.wav", {"4"}},
+      {"twist-plus4dB.wav", {"A"}},
+      {"twist-plus5dB.wav", {"B", ""}},
+      {"level-minus3dBm0.wav", {"0"}},
+      {"level-minus40dBm0.wav", {"8"}},
+      {"level-minus42dBm0.wav", {"9", ""}},
+      {"level-minus55dBm0.wav", {""}},
+      {"noise-15dB.wav", {"6"}},
+      {"noise-14dB.wav", {"7", ""}},
+      {"key-hash.wav", {"#"}},
+      {"keys-all.wav", {"0123456789ABCD*#"}},
+      {"talk-off-1.wav", {""}},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(CaseNamed(cases, row.file).outcomes, row.outcomes) << row.file;
+  }
+}
+
+TEST(TestSetCases, SweepEveryFrequencyBothWaysWithUniqueFileNames) {
+  const std::vector<TestCase> cases = BuildCases(DefaultProfile());
+  std::set<std::string> files;
+  std::set<std::pair<int, double>> shifted;  // nominal frequency, deviation
+  for (const TestCase& c : cases) {
+    EXPECT_TRUE(files.insert(c.file).second) << c.file;
+    const auto* signal = std::get_if<KeySignal>(&c.signal);
+    if (c.impairment != Impairment::Frequency || !signal) continue;
+    const KeyRow* key = FindKey(static_cast<unsigned char>(c.keys[0]));
+    if (signal->low_deviation_pct != 0) shifted.emplace(key->low_hz, signal->low_deviation_pct);
+    if (signal->high_deviation_pct != 0) shifted.emplace(key->high_hz, signal->high_deviation_pct);
+  }
+  for (const double limit :
+       {DefaultProfile().frequency_accept_pct, DefaultProfile().frequency_reject_pct}) {
+    for (const double deviation : {-limit, limit}) {
+      for (const int hz : {697, 770, 852, 941, 1209, 1336, 1477, 1633}) {
+        // Every frequency is taken to each limit, both ways.
+        EXPECT_TRUE(shifted.contains({hz, deviation})) << hz << " Hz at " << deviation << " %";
+      }
+    }
+  }
+}
+
+ManifestRow Row(std::string file, std::string keys, Impairment impairment, Outcomes outcomes) {
+  return {std::move(file), std::move(keys), impairment, "p", "1", "dB", std::move(outcomes)};
+}
+
+TEST(Manifest, RoundTripsEveryCase) {
+  std::vector<ManifestRow> rows;
+  for (const TestCase& c : BuildCases(DefaultProfile())) rows.push_back(RowOf(c));
+  rows.push_back(
+      {"odd, \"quoted\".wav", "1", Impairment::Level, "a, b", "-1.5", "dB\"m0", {"1", ""}});
+  const auto read = ReadManifest(ManifestText(rows));
+  ASSERT_TRUE(std::holds_alternative<std::vector<ManifestRow>>(read))
+      << std::get<std::string>(read);
+  EXPECT_EQ(std::get<std::vector<ManifestRow>>(read), rows);
+}
+
+TEST(Manifest, StatesTheExpectedResultsAsKeysRejectOrEither) {
+  const std::vector<ManifestRow> rows{Row("a.wav", "5", Impairment::Tone, {"5"}),
+                                      Row("b.wav", "5", Impairment::Tone, {""}),
+                                      Row("c.wav", "55", Impairment::Pause, {"55", "5"}),
+                                      Row("d.wav", "", Impairment::TalkOff, {""})};
+  EXPECT_EQ(ManifestText(rows),
+            "file,keys,impairment,parameter,value,unit,expected\n"
+            "a.wav,5,tone,p,1,dB,5\n"
+            "b.wav,5,tone,p,1,dB,reject\n"
+            "c.wav,55,pause,p,1,dB,55|5\n"
+            "d.wav,,talk-off,p,1,dB,reject\n");
+}
+
+TEST(Manifest, NamesTheLineAtFault) {
+  const std::string header = "file,keys,impairment,parameter,value,unit,expected\n";
+  const struct {
+    std::string text;
+    std::string error;
+  } table[] = {
+      {"", "does not start with"},
+      {header + "a.wav,1,tone,p,1,ms\n", "line 2: not 7 fields"},
+      {header + "a.wav,1,tone,p,1,ms,1\na.wav,1,tone,p,1,ms,1\n", "line 3: 'a.wav' comes twice"},
+      {header + "a.wav,1,hum,p,1,ms,1\n", "line 2: unknown impairment 'hum'"},
+      {header + "a.wav,1,tone,p,1,ms,1|\n", "line 2: the expected result '1|'"},
+      {header + "a.wav,E,tone,p,1,ms,1\n", "line 2: the keys 'E'"},
+      {header + "../a.wav,1,tone,p,1,ms,1\n", "line 2: the file '../a.wav'"},
+      {header + "a.wav,1,tone,\"p,1,ms,1\n", "line 2: not 7 fields"},
+  };
+  for (const auto& row : table) {
+    const auto read = ReadManifest(row.text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(read)) << row.text;
+    EXPECT_NE(std::get<std::string>(read).find(row.error), std::string::npos)
+        << std::get<std::string>(read);
+  }
+}
+
+TEST(Scorer, CountsEachImpairmentAndListsOnlyTheMisses) {
+  const std::vector<ManifestRow> manifest{
+      Row("f1.wav", "1", Impairment::Frequency, {"1"}),
+      Row("f2.wav", "2", Impairment::Frequency, {"2", ""}),
+      Row("f3.wav", "3", Impairment::Frequency, {"3", ""}),
+      Row("t1.wav", "4", Impairment::Tone, {""}),
+      Row("p1.wav", "55", Impairment::Pause, {"55", "5"}),
+      Row("p2.wav", "66", Impairment::Pause, {"66", "6"}),
+  };
+  const DecodedKeys decoded{
+      {"f1.wav", "1"}, {"f2.wav", "2"}, {"f3.wav", "4"}, {"t1.wav", "4"}, {"p1.wav", "5"}};
+  const auto scored = ScoreDecoder(manifest, decoded);
+  ASSERT_TRUE(std::holds_alternative<Score>(scored));
+  const Score& score = std::get<Score>(scored);
+  ASSERT_EQ(score.impairments.size(), 3u);
+  EXPECT_EQ(score.impairments[0].cases, 3);
+  EXPECT_EQ(score.impairments[0].right, 2);
+  EXPECT_EQ(score.impairments[0].either_way, 2);
+  EXPECT_EQ(score.impairments[0].either_way_as_sent, 1);
+  EXPECT_EQ(score.impairments[1].right, 0);
+  EXPECT_EQ(score.impairments[2].right, 1);
+  EXPECT_EQ(score.impairments[2].either_way_as_sent, 0);
+  ASSERT_EQ(score.misses.size(), 3u);
+  EXPECT_EQ(score.misses[0].file, "f3.wav");
+  EXPECT_EQ(score.misses[0].decoded, "4");
+  EXPECT_EQ(score.misses[1].file, "t1.wav");
+  EXPECT_EQ(score.misses[2].file, "p2.wav");
+  EXPECT_EQ(score.misses[2].decoded, std::nullopt);
+}
+
+TEST(Scorer, ReadsADecoderOutputLeniently) {
+  const auto read = ReadDecoded("file,keys\r\n\n/tmp/set/a.wav, 1b#\r\nb.wav,\n");
+  ASSERT_TRUE(std::holds_alternative<DecodedKeys>(read)) << std::get<std::string>(read);
+  EXPECT_EQ(std::get<DecodedKeys>(read), (DecodedKeys{{"a.wav", "1B#"}, {"b.wav", ""}}));
+  for (const char* bad : {"a.wav\n", "a.wav,1,2\n", "a.wav,1\na.wav,2\n", ",1\n"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(ReadDecoded(bad))) << bad;
+  }
+}
+
+ParsedArguments Parse(std::vector<std::string_view> args) { return ParseArguments(args); }
+
+TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
+  EXPECT_EQ(Parse({"testset", "out"}), ParsedArguments(TestSetRequest{"out", "q24", 8000, false}));
+  EXPECT_EQ(Parse({"--rate=48000", "testset", "out", "--profile", "q24", "--force"}),
+            ParsedArguments(TestSetRequest{"out", "q24", 48000, true}));
+  EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-"}));
+  const struct {
+    std::vector<std::string_view> args;
+    std::string error;
+  } refused[] = {
+      {{"testset"}, "testset needs a folder"},
+      {{"testset", "out", "--rate", "44100"}, "--rate must be 8000, 16000 or 48000, not '44100'"},
+      {{"testset", "out", "--profile", "bell"}, "unknown profile 'bell' (known: q24)"},
+      {{"testset", "out", "--tone", "50"}, "testset takes only"},
+      {{"testset", "out", "more"}, "unexpected argument 'more'"},
+      {{"score", "out"}, "score needs a folder and a decoder output"},
+      {{"score", "out", "d.csv", "--force"}, "score takes only"},
+      {{"clips", "out", "--rate", "8000"}, "clips takes only"},
+      {{"sequence", "1", "--tone", "50", "-o", "x", "--profile", "q24"}, "belong to testset"},
+  };
+  for (const auto& row : refused) {
+    const ParsedArguments parsed = Parse(row.args);
+    ASSERT_TRUE(std::holds_alternative<ArgumentError>(parsed)) << row.error;
+    EXPECT_NE(std::get<ArgumentError>(parsed).message.find(row.error), std::string::npos)
+        << std::get<ArgumentError>(parsed).message;
+  }
+}
+
+TEST(TestSetOptions, AreDescribedByHelpAndTheManualPage) {
+  std::ifstream in(QUIMBEL_MANUAL_PAGE);
+  ASSERT_TRUE(in) << QUIMBEL_MANUAL_PAGE;
+  std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  for (const char* words : {"testset", "score", "DECODED.csv", "--profile", "--rate", "48000",
+                            "manifest.csv", "reject", "q24"}) {
+    EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";
+    EXPECT_NE(page.find(words), std::string::npos) << words << " in the manual page";
+  }
+}
+
+}  // namespace
+}  // namespace quimbel::testset

@@ -1,0 +1,213 @@
+#include "tools/testset/cases.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "sequencer/key_table.h"
+#include "tools/testset/talk_off.h"
+
+namespace quimbel::testset {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kImpairmentNames{
+    "frequency", "tone", "pause", "twist", "level", "noise", "keys", "talk-off"};
+
+// The shortest decimal that reads back as the value: "-3.5", "23", "0".
+std::string Decimal(double value) {
+  std::array<char, 32> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  return std::string(text.data(), result.ptr);
+}
+
+// For file names, which never start with '-': "minus3.5", "plus4", "0".
+std::string Signed(double value) {
+  if (value == 0) return "0";
+  return (value < 0 ? "minus" : "plus") + Decimal(std::fabs(value));
+}
+
+// Each table takes its keys in turn from the key table, so that every frequency is swept.
+std::string KeyAt(std::size_t index) {
+  return std::string(1, KeyTable[index % KeyTable.size()].key);
+}
+
+std::string KeyFileName(char key) {
+  if (key == '*') return "star";
+  if (key == '#') return "hash";
+  return std::string(1, key);
+}
+
+// Outcomes: only the keys; nothing; or either of the two.
+std::vector<std::string> Judged(const std::string& sent, bool accept, bool reject,
+                                const std::string& otherwise = "") {
+  if (accept) return {sent};
+  if (reject) return {otherwise};
+  return {sent, otherwise};
+}
+
+class CaseBuilder {
+ public:
+  explicit CaseBuilder(const Profile& profile) : profile_(profile) {}
+
+  std::vector<TestCase> Build() {
+    Frequencies();
+    ToneLengths();
+    Pauses();
+    Twists();
+    Levels();
+    Noise();
+    Keys();
+    Speech();
+    return std::move(cases_);
+  }
+
+ private:
+  KeySignal Nominal(std::string keys) const {
+    return {.keys = std::move(keys),
+            .tone_ms = profile_.nominal_tone_ms,
+            .pause_ms = profile_.nominal_pause_ms,
+            .low_dbm0 = profile_.nominal_level_dbm0,
+            .high_dbm0 = profile_.nominal_level_dbm0,
+            .snr_db = std::nullopt};
+  }
+
+  void Add(std::string file, Impairment impairment, std::string parameter, std::string value,
+           std::string unit, std::vector<std::string> outcomes, KeySignal signal) {
+    std::string keys = signal.keys;
+    cases_.push_back({std::move(file) + ".wav", std::move(keys), impairment, std::move(parameter),
+                      std::move(value), std::move(unit), std::move(outcomes), std::move(signal)});
+  }
+
+  // Each deviation on each of the four frequencies of a group: the keys of the keypad's
+  // diagonal, 1, 5, 9 and D, take every low and every high frequency once.
+  void Frequencies() {
+    for (const std::string_view tone : {"low", "high", "both"}) {
+      for (const double magnitude : profile_.frequency_pct.values) {
+        for (const double deviation : {-magnitude, magnitude}) {
+          for (const char key : {'1', '5', '9', 'D'}) {
+            KeySignal signal = Nominal(std::string(1, key));
+            if (tone != "high") signal.low_deviation_pct = deviation;
+            if (tone != "low") signal.high_deviation_pct = deviation;
+            const std::vector<std::string> outcomes =
+                Judged(signal.keys, magnitude <= profile_.frequency_accept_pct,
+                       magnitude >= profile_.frequency_reject_pct);
+            Add("frequency-" + std::string(tone) + "-" + Signed(deviation) + "-" + KeyFileName(key),
+                Impairment::Frequency, std::string(tone), Decimal(deviation), "%", outcomes,
+                std::move(signal));
+          }
+        }
+      }
+    }
+  }
+
+  void ToneLengths() {
+    std::size_t index = 0;
+    for (const double ms : profile_.tone_ms.values) {
+      KeySignal signal = Nominal(KeyAt(index++));
+      signal.tone_ms = static_cast<int>(ms);
+      const std::vector<std::string> outcomes =
+          Judged(signal.keys, ms >= profile_.tone_accept_ms, ms <= profile_.tone_reject_ms);
+      Add("tone-" + Decimal(ms) + "ms", Impairment::Tone, "tone", Decimal(ms), "ms", outcomes,
+          std::move(signal));
+    }
+  }
+
+  // The same key twice: only a pause tells two keys from one.
+  void Pauses() {
+    std::size_t index = 0;
+    for (const double ms : profile_.pause_ms.values) {
+      const std::string key = KeyAt(index++);
+      KeySignal signal = Nominal(key + key);
+      signal.pause_ms = static_cast<int>(ms);
+      const std::vector<std::string> outcomes = Judged(signal.keys, ms >= profile_.pause_accept_ms,
+                                                       ms <= profile_.interruption_bridged_ms, key);
+      Add("pause-" + Decimal(ms) + "ms", Impairment::Pause, "pause", Decimal(ms), "ms", outcomes,
+          std::move(signal));
+    }
+  }
+
+  // The twist is shared out between the two tones, so both stay well within the levels.
+  void Twists() {
+    std::size_t index = 0;
+    for (const double db : profile_.twist_db.values) {
+      KeySignal signal = Nominal(KeyAt(index++));
+      signal.low_dbm0 = profile_.nominal_level_dbm0 - db / 2;
+      signal.high_dbm0 = profile_.nominal_level_dbm0 + db / 2;
+      const bool inside = db >= profile_.twist_accept_low_db && db <= profile_.twist_accept_high_db;
+      const std::vector<std::string> outcomes = Judged(signal.keys, inside, false);
+      Add("twist-" + Signed(db) + "dB", Impairment::Twist, "high over low", Decimal(db), "dB",
+          outcomes, std::move(signal));
+    }
+  }
+
+  void Levels() {
+    std::size_t index = 0;
+    for (const double dbm0 : profile_.level_dbm0.values) {
+      KeySignal signal = Nominal(KeyAt(index++));
+      signal.low_dbm0 = dbm0;
+      signal.high_dbm0 = dbm0;
+      const bool inside =
+          dbm0 >= profile_.level_accept_low_dbm0 && dbm0 <= profile_.level_accept_high_dbm0;
+      const std::vector<std::string> outcomes =
+          Judged(signal.keys, inside, dbm0 <= profile_.level_reject_dbm0);
+      Add("level-" + Signed(dbm0) + "dBm0", Impairment::Level, "each tone", Decimal(dbm0), "dBm0",
+          outcomes, std::move(signal));
+    }
+  }
+
+  void Noise() {
+    std::size_t index = 0;
+    for (const double db : profile_.snr_db.values) {
+      KeySignal signal = Nominal(KeyAt(index++));
+      signal.snr_db = db;
+      const std::vector<std::string> outcomes =
+          Judged(signal.keys, db >= profile_.snr_accept_db, false);
+      Add("noise-" + Decimal(db) + "dB", Impairment::Noise, "signal to noise", Decimal(db), "dB",
+          outcomes, std::move(signal));
+    }
+  }
+
+  void Keys() {
+    std::string all;
+    for (const KeyRow& row : KeyTable) {
+      all += row.key;
+      Add("key-" + KeyFileName(row.key), Impairment::Keys, "key", "", "", {std::string(1, row.key)},
+          Nominal(std::string(1, row.key)));
+    }
+    Add("keys-all", Impairment::Keys, "all keys", "", "", {all}, Nominal(all));
+  }
+
+  void Speech() {
+    for (std::size_t voice = 0; voice < kVoices.size(); ++voice) {
+      cases_.push_back({"talk-off-" + std::to_string(voice + 1) + ".wav",
+                        "",
+                        Impairment::TalkOff,
+                        "voice pitch",
+                        Decimal(kVoices[voice].pitch_hz),
+                        "Hz",
+                        {""},
+                        SpeechSignal{static_cast<int>(voice)}});
+    }
+  }
+
+  const Profile& profile_;
+  std::vector<TestCase> cases_;
+};
+
+}  // namespace
+
+std::string_view ImpairmentName(Impairment impairment) {
+  return kImpairmentNames[static_cast<std::size_t>(impairment)];
+}
+
+std::optional<Impairment> ImpairmentNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kImpairmentNames.size(); ++i) {
+    if (kImpairmentNames[i] == name) return static_cast<Impairment>(i);
+  }
+  return std::nullopt;
+}
+
+std::vector<TestCase> BuildCases(const Profile& profile) { return CaseBuilder(profile).Build(); }
+
+}  // namespace quimbel::testset

@@ -1,0 +1,55 @@
+// The cases of a decoder test set: what each file sounds, what varies in it and by how
+// much, and which outcomes a receiver that meets the profile may give.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tools/testset/profile.h"
+
+namespace quimbel::testset {
+
+enum class Impairment { Frequency, Tone, Pause, Twist, Level, Noise, Keys, TalkOff };
+
+// As the manifest and the score name it.
+std::string_view ImpairmentName(Impairment impairment);
+std::optional<Impairment> ImpairmentNamed(std::string_view name);
+
+// Keys sounded one after the other, each as its two tones.
+struct KeySignal {
+  std::string keys;
+  double low_deviation_pct = 0;
+  double high_deviation_pct = 0;
+  int tone_ms = 0;
+  int pause_ms = 0;  // between two keys
+  double low_dbm0 = 0;
+  double high_dbm0 = 0;
+  std::optional<double> snr_db;  // white noise over the whole file
+};
+
+// Speech-like sound with no key in it: one of the voices of talk_off.h.
+struct SpeechSignal {
+  int voice = 0;
+};
+
+struct TestCase {
+  std::string file;
+  std::string keys;  // the keys sent; empty for speech
+  Impairment impairment = Impairment::Keys;
+  std::string parameter;  // which part of the signal varies
+  std::string value;      // by how much, in `unit`; empty where nothing is swept
+  std::string unit;
+  // What a receiver that meets the profile may decode: key strings, "" for nothing.
+  // The first is the keys as sent; more than one makes the case "either way", one
+  // that lies between a profile's accept and reject limits.
+  std::vector<std::string> outcomes;
+  std::variant<KeySignal, SpeechSignal> signal;
+};
+
+// Every case of the profile's test set, in the order of the manifest.
+std::vector<TestCase> BuildCases(const Profile& profile);
+
+}  // namespace quimbel::testset

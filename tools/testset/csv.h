@@ -1,0 +1,24 @@
+// The few CSV rules the manifest and a decoder's output need (RFC 4180 without line
+// breaks inside a field): fields joined by commas, a field with a comma or a quote
+// quoted, quotes doubled.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quimbel::testset {
+
+// One line, without its line break.
+std::string CsvLine(std::span<const std::string> fields);
+
+// The fields of one line (its line break, and a carriage return before it, already
+// taken off), or nothing if a quoted field is not closed.
+std::optional<std::vector<std::string>> CsvFields(std::string_view line);
+
+// The lines of a text, split at "\n" with a "\r" before it dropped; no empty last line.
+std::vector<std::string_view> CsvLines(std::string_view text);
+
+}  // namespace quimbel::testset

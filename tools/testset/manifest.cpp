@@ -1,0 +1,103 @@
+#include "tools/testset/manifest.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "sequencer/key_table.h"
+#include "tools/quoted.h"
+#include "tools/testset/csv.h"
+
+namespace quimbel::testset {
+
+namespace {
+
+constexpr std::size_t kColumns = 7;
+
+std::optional<std::vector<std::string>> ParseExpected(std::string_view text) {
+  std::vector<std::string> outcomes;
+  while (true) {
+    const std::size_t bar = text.find('|');
+    const std::string_view part = text.substr(0, bar);
+    if (part == kReject) {
+      outcomes.emplace_back();
+    } else if (!part.empty() && IsKeyString(part)) {
+      outcomes.emplace_back(part);
+    } else {
+      return std::nullopt;
+    }
+    if (bar == std::string_view::npos) return outcomes;
+    text.remove_prefix(bar + 1);
+  }
+}
+
+std::string LineError(std::size_t number, const std::string& what) {
+  return "manifest line " + std::to_string(number) + ": " + what;
+}
+
+}  // namespace
+
+bool IsKeyString(std::string_view keys) {
+  return std::all_of(keys.begin(), keys.end(), [](char c) { return FindKey(c) != nullptr; });
+}
+
+ManifestRow RowOf(const TestCase& test_case) {
+  return {test_case.file,  test_case.keys, test_case.impairment, test_case.parameter,
+          test_case.value, test_case.unit, test_case.outcomes};
+}
+
+std::string ExpectedText(std::span<const std::string> outcomes) {
+  std::string text;
+  for (const std::string& outcome : outcomes) {
+    if (!text.empty()) text += '|';
+    text += outcome.empty() ? std::string(kReject) : outcome;
+  }
+  return text;
+}
+
+std::string ManifestText(std::span<const ManifestRow> rows) {
+  std::string text = std::string(kManifestHeader) + "\n";
+  for (const ManifestRow& row : rows) {
+    const std::array<std::string, kColumns> fields{row.file,
+                                                   row.keys,
+                                                   std::string(ImpairmentName(row.impairment)),
+                                                   row.parameter,
+                                                   row.value,
+                                                   row.unit,
+                                                   ExpectedText(row.outcomes)};
+    text += CsvLine(fields) + "\n";
+  }
+  return text;
+}
+
+std::variant<std::vector<ManifestRow>, std::string> ReadManifest(std::string_view text) {
+  const std::vector<std::string_view> lines = CsvLines(text);
+  if (lines.empty() || lines.front() != kManifestHeader) {
+    return "the manifest does not start with the line " + std::string(kManifestHeader);
+  }
+  std::vector<ManifestRow> rows;
+  std::set<std::string> files;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::size_t number = i + 1;
+    const auto fields = CsvFields(lines[i]);
+    if (!fields || fields->size() != kColumns) {
+      return LineError(number, "not " + std::to_string(kColumns) + " fields");
+    }
+    const std::vector<std::string>& f = *fields;
+    if (f[0].empty() || f[0].find('/') != std::string::npos) {
+      return LineError(number, "the file " + Quoted(f[0]) + " is not a name in the folder");
+    }
+    if (!files.insert(f[0]).second) return LineError(number, Quoted(f[0]) + " comes twice");
+    if (!IsKeyString(f[1]))
+      return LineError(number, "the keys " + Quoted(f[1]) + " are not DTMF keys");
+    const auto impairment = ImpairmentNamed(f[2]);
+    if (!impairment) return LineError(number, "unknown impairment " + Quoted(f[2]));
+    auto outcomes = ParseExpected(f[6]);
+    if (!outcomes)
+      return LineError(number, "the expected result " + Quoted(f[6]) + " is not keys or reject");
+    rows.push_back({f[0], f[1], *impairment, f[3], f[4], f[5], std::move(*outcomes)});
+  }
+  return rows;
+}
+
+}  // namespace quimbel::testset

@@ -1,0 +1,49 @@
+// A decoder's output held against a test set's manifest: how many cases of each
+// impairment it got right, and which it missed.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tools/testset/manifest.h"
+
+namespace quimbel::testset {
+
+// What a decoder printed, file name to keys. Lines "file,keys"; an optional first
+// line "file,keys"; blank lines skipped. A folder before the file's name is dropped,
+// spaces around the keys too, and a-d count as A-D. Keys empty: nothing decoded.
+using DecodedKeys = std::map<std::string, std::string>;
+std::variant<DecodedKeys, std::string> ReadDecoded(std::string_view text);
+
+struct ImpairmentScore {
+  Impairment impairment = Impairment::Keys;
+  int cases = 0;
+  int right = 0;
+  int either_way = 0;          // cases between the accept and reject limits
+  int either_way_as_sent = 0;  // of those, decoded as the keys were sent
+};
+
+struct Miss {
+  std::string file;
+  std::vector<std::string> outcomes;
+  std::optional<std::string> decoded;  // none: the file has no line in the output
+};
+
+struct Score {
+  std::vector<ImpairmentScore> impairments;  // in the order they first appear
+  std::vector<Miss> misses;                  // in the manifest's order
+};
+
+// The score, or a one-line error when the output names a file the manifest does not.
+std::variant<Score, std::string> ScoreDecoder(std::span<const ManifestRow> manifest,
+                                              const DecodedKeys& decoded);
+
+// The table per impairment, then every miss on a line of its own.
+std::string ScoreReport(const Score& score);
+
+}  // namespace quimbel::testset

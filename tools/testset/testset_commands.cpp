@@ -1,0 +1,134 @@
+#include "tools/testset/testset_commands.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "tools/output_file.h"
+#include "tools/quoted.h"
+#include "tools/render_commands.h"
+#include "tools/testset/manifest.h"
+#include "tools/testset/scorer.h"
+#include "tools/testset/synthesis.h"
+#include "tools/wav_header.h"
+
+namespace quimbel::testset {
+
+namespace {
+
+constexpr int kExitMissed = 1;
+constexpr int kExitUnreadable = kExitUsage;
+
+std::string InFolder(const std::string& folder, std::string_view name) {
+  return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
+std::vector<std::uint8_t> WavImage(const std::vector<std::int16_t>& samples, int rate) {
+  std::vector<std::uint8_t> image = WavHeader(static_cast<std::int64_t>(samples.size()), rate);
+  image.reserve(image.size() + samples.size() * 2);
+  for (const std::int16_t sample : samples) {
+    const auto bits = static_cast<std::uint16_t>(sample);
+    image.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+    image.push_back(static_cast<std::uint8_t>(bits >> 8));
+  }
+  return image;
+}
+
+// One whole file, or a one-line error; a failure leaves no new file behind.
+std::optional<std::string> WriteWhole(const std::string& path, bool replace,
+                                      std::span<const std::uint8_t> bytes) {
+  auto opened = OutputFile::Open(path, replace);
+  if (auto* error = std::get_if<std::string>(&opened)) return *error;
+  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(opened);
+  file.Write(bytes);
+  return file.Close();
+}
+
+std::optional<std::string> ReadWhole(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) return "cannot read standard input";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+  text = std::move(content).str();
+  return std::nullopt;
+}
+
+int Fail(std::ostream& err, const std::string& message, int status) {
+  err << "quimbel-render: " << message << "\n";
+  return status;
+}
+
+}  // namespace
+
+int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
+  const std::vector<TestCase> cases = BuildCases(*FindProfile(request.profile));
+  std::vector<std::string> names;
+  for (const TestCase& test_case : cases) names.push_back(test_case.file);
+  names.emplace_back(kManifestName);
+  // All or none: anything in the way stops the set before its first file is written.
+  for (const std::string& name : names) {
+    if (const auto refusal =
+            OutputFile::Refusal(InFolder(request.directory, name), request.force)) {
+      return Fail(err, *refusal, kExitFileError);
+    }
+  }
+  std::vector<ManifestRow> rows;
+  for (const TestCase& test_case : cases) {
+    const std::vector<std::uint8_t> image =
+        WavImage(Synthesize(test_case, request.rate), request.rate);
+    if (const auto error =
+            WriteWhole(InFolder(request.directory, test_case.file), request.force, image)) {
+      return Fail(err, *error, kExitFileError);
+    }
+    rows.push_back(RowOf(test_case));
+  }
+  // Last, so that a manifest stands only beside a whole set.
+  const std::string manifest = ManifestText(rows);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(manifest.data()),
+                                            manifest.size());
+  if (const auto error =
+          WriteWhole(InFolder(request.directory, kManifestName), request.force, bytes)) {
+    return Fail(err, *error, kExitFileError);
+  }
+  return kExitOk;
+}
+
+int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& err) {
+  std::string manifest_text;
+  const std::string manifest_path = InFolder(request.directory, kManifestName);
+  if (const auto error = ReadWhole(manifest_path, manifest_text)) {
+    return Fail(err, *error, kExitUnreadable);
+  }
+  const auto manifest = ReadManifest(manifest_text);
+  if (const auto* error = std::get_if<std::string>(&manifest)) {
+    return Fail(err, Quoted(manifest_path) + ": " + *error, kExitUnreadable);
+  }
+  std::string decoded_text;
+  if (const auto error = ReadWhole(request.decoded, decoded_text)) {
+    return Fail(err, *error, kExitUnreadable);
+  }
+  const auto decoded = ReadDecoded(decoded_text);
+  if (const auto* error = std::get_if<std::string>(&decoded)) {
+    return Fail(err, *error, kExitUnreadable);
+  }
+  const auto score =
+      ScoreDecoder(std::get<std::vector<ManifestRow>>(manifest), std::get<DecodedKeys>(decoded));
+  if (const auto* error = std::get_if<std::string>(&score))
+    return Fail(err, *error, kExitUnreadable);
+  const Score& result = std::get<Score>(score);
+  out << ScoreReport(result);
+  return result.misses.empty() ? kExitOk : kExitMissed;
+}
+
+}  // namespace quimbel::testset
