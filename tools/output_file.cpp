@@ -327,6 +327,12 @@ bool OutputFile::CreateTemporary() {
   }
 }
 
+// What the hidden name holds is someone else's once a swap back has failed: it is kept.
+void OutputFile::LetGoOfTemporary() {
+  Unlist(slot_);
+  temporary_.clear();
+}
+
 void OutputFile::RemoveTemporary() {
   if (temporary_.empty()) return;
   const EndingSignalsHeld held;
@@ -447,7 +453,7 @@ std::optional<std::string> OutputFile::PublishOver() {
   if (Exchange(temporary_, path_)) {
     struct stat old {};
     if (::lstat(temporary_.c_str(), &old) == 0 && !MayBeReplaced(old.st_mode)) {
-      Exchange(temporary_, path_);
+      if (!Exchange(temporary_, path_)) LetGoOfTemporary();
       return Changed(path_, old.st_mode, true);
     }
     return std::nullopt;
@@ -485,8 +491,15 @@ void OutputFile::Undo() {
   const EndingSignalsHeld held;
   if (!temporary_.empty()) {
     // The replaced file comes back; the new one, now under the hidden name, goes.
-    Exchange(temporary_, path_);
-    RemoveTemporary();
+    if (Exchange(temporary_, path_)) {
+      RemoveTemporary();
+    } else if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(),
+                           RENAME_NOREPLACE) == 0) {
+      Unlist(slot_);  // the path was emptied meanwhile: the replaced file is back
+      temporary_.clear();
+    } else {
+      LetGoOfTemporary();
+    }
   } else if (made_) {
     struct stat there {};
     if (::lstat(path_.c_str(), &there) == 0 && there.st_dev == device_ && there.st_ino == inode_) {

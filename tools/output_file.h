@@ -81,6 +81,7 @@ class OutputFile final : public TrackSink {
   std::optional<std::string> NameTheUnnamed();
   bool CreateTemporary();
   void RemoveTemporary();
+  void LetGoOfTemporary();
 
   Kind kind_;
   bool replace_;
