@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,11 +57,13 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // One line of roff as it reads: font macros joined as they print, escapes undone.
 std::string Plain(const std::string& line) {
   std::string text = line;
-  static const std::regex macro(R"(^\.(B|I|BR|BI|IB|IR|RB|RI|SM|SB)(?: (.*))?$)");
-  std::smatch match;
-  if (std::regex_match(line, match, macro)) {
-    const std::vector<std::string> words = MacroArguments(match[2]);
-    const bool alternating = match[1].length() == 2 && match[1] != "SM" && match[1] != "SB";
+  static const std::set<std::string> fonts{"B", "I", "BR", "BI", "IB", "IR", "RB", "RI"};
+  const std::size_t space = line.find(' ');
+  const std::string macro = line.starts_with(".") ? line.substr(1, space - 1) : "";
+  if (fonts.contains(macro)) {
+    const std::vector<std::string> words =
+        MacroArguments(space == std::string::npos ? "" : line.substr(space + 1));
+    const bool alternating = macro.size() == 2;
     text.clear();
     for (const std::string& word : words) {
       if (!text.empty() && !alternating) text += " ";
@@ -117,11 +119,18 @@ const fs::path kWindowPage = fs::path(QUIMBEL_MANUAL_PAGE).parent_path() / "quim
 
 // Options as the pages and the usage text write them: "-o", "--tone", "-platform".
 std::set<std::string> OptionsIn(const std::string& text) {
-  static const std::regex option(R"((?:^|[\s\[,|(])(--?[a-z][a-z-]*))");
   std::set<std::string> options;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-       it != std::sregex_iterator(); ++it) {
-    options.insert((*it)[1]);
+  for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos;) {
+    const bool starts_a_word =
+        at == 0 || std::string_view(" \t[,|(").find(text[at - 1]) != std::string_view::npos;
+    const std::size_t name = text[at + 1] == '-' ? at + 2 : at + 1;
+    std::size_t end = name;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
+                                 (end > name && text[end] == '-'))) {
+      ++end;
+    }
+    if (starts_a_word && end > name) options.insert(text.substr(at, end - at));
+    at = std::max(end, at + 1);
   }
   return options;
 }
@@ -162,18 +171,20 @@ TEST(RenderPage, NamesTheOptionsOfTheProgram) {
 TEST(RenderPage, NamesTheCommandsOfTheProgram) {
   const auto page = ReadPage(kRenderPage);
   ASSERT_TRUE(page.contains("SYNOPSIS"));
-  static const std::regex command(R"(quimbel-render ([a-z]+))");
-  const std::string synopsis = page.at("SYNOPSIS").text;
-  const std::string usage(kUsage);
-  std::set<std::string> in_page, in_usage;
-  for (auto it = std::sregex_iterator(synopsis.begin(), synopsis.end(), command);
-       it != std::sregex_iterator(); ++it) {
-    in_page.insert((*it)[1]);
-  }
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), command);
-       it != std::sregex_iterator(); ++it) {
-    in_usage.insert((*it)[1]);
-  }
+  // The word after each "quimbel-render ", if it is one of lower-case letters.
+  const auto commands = [](const std::string& text) {
+    std::set<std::string> names;
+    const std::string program = "quimbel-render ";
+    for (std::size_t at = 0; (at = text.find(program, at)) != std::string::npos;) {
+      at += program.size();
+      std::size_t end = at;
+      while (end < text.size() && std::islower(static_cast<unsigned char>(text[end]))) ++end;
+      if (end > at) names.insert(text.substr(at, end - at));
+    }
+    return names;
+  };
+  const std::set<std::string> in_page = commands(page.at("SYNOPSIS").text);
+  const std::set<std::string> in_usage = commands(std::string(kUsage));
   EXPECT_EQ(in_page, in_usage);
   for (const std::string& name : in_page) {
     EXPECT_EQ(ParsedError({name}).find("unknown command"), std::string::npos) << name;
@@ -283,11 +294,15 @@ std::set<std::string> ListedVariables(const fs::path& page_path) {
   const auto page = ReadPage(page_path);
   std::set<std::string> variables;
   if (!page.contains("ENVIRONMENT")) return variables;
-  static const std::regex name(R"([A-Z][A-Z_]+)");
   for (const std::string& tag : page.at("ENVIRONMENT").tags) {
-    for (auto it = std::sregex_iterator(tag.begin(), tag.end(), name); it != std::sregex_iterator();
-         ++it) {
-      variables.insert(it->str());
+    std::string name;
+    for (const char c : tag + " ") {
+      if (std::isupper(static_cast<unsigned char>(c)) || (!name.empty() && c == '_')) {
+        name.push_back(c);
+      } else {
+        if (name.size() > 1) variables.insert(name);
+        name.clear();
+      }
     }
   }
   return variables;
@@ -488,11 +503,13 @@ TEST(RenderPage, NamesTheHiddenFileOfTheFallback) {
   const auto page = ReadPage(kRenderPage);
   ASSERT_TRUE(page.contains("FILES"));
   ASSERT_EQ(page.at("FILES").tags.size(), 1u);
-  std::string pattern = page.at("FILES").tags[0];
-  ReplaceAll(pattern, ".", "\\.");
-  ReplaceAll(pattern, "FOLDER/", "");
-  ReplaceAll(pattern, "PID", std::to_string(::getpid()));
-  ReplaceAll(pattern, "N", "[0-9]+");
+  // FOLDER/.quimbel-render-PID-N.tmp: the name, with this process's number and a count.
+  std::string tag = page.at("FILES").tags[0];
+  ReplaceAll(tag, "FOLDER/", "");
+  ReplaceAll(tag, "PID", std::to_string(::getpid()));
+  const std::size_t count = tag.find("-N.");
+  ASSERT_NE(count, std::string::npos) << tag;
+  const std::string before = tag.substr(0, count + 1), after = tag.substr(count + 2);
 
   TestFolder folder;
   auto opened =
@@ -500,8 +517,11 @@ TEST(RenderPage, NamesTheHiddenFileOfTheFallback) {
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<OutputFile>>(opened));
   const std::set<std::string> names = Tree(folder.Path());
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_TRUE(std::regex_match(*names.begin(), std::regex(pattern)))
-      << *names.begin() << " against " << pattern;
+  const std::string& name = *names.begin();
+  ASSERT_TRUE(name.starts_with(before) && name.ends_with(after)) << name << " against " << tag;
+  const std::string number = name.substr(before.size(), name.size() - before.size() - after.size());
+  EXPECT_FALSE(number.empty());
+  EXPECT_TRUE(std::all_of(number.begin(), number.end(), ::isdigit)) << name << " against " << tag;
   std::get<std::unique_ptr<OutputFile>>(opened).reset();
   EXPECT_TRUE(Tree(folder.Path()).empty());
 }
