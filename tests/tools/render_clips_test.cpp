@@ -68,12 +68,12 @@ class ClipsFailingPartWay : public ::testing::TestWithParam<AllOrNoneCase> {
 
   bool mounted_ = false;
   fs::path disk_;
+  TestFolder test_folder_;  // removed once the disk in it is unmounted
 };
 
 TEST_P(ClipsFailingPartWay, LeaveTheFolderAsItWas) {
   const AllOrNoneCase& c = GetParam();
-  TestFolder test_folder;
-  fs::path folder = test_folder.Path();
+  fs::path folder = test_folder_.Path();
   switch (c.setup) {
     case Setup::SmallDisk:
       folder /= "disk";
