@@ -4,9 +4,10 @@
 
 namespace quimbel {
 
-std::string Quoted(std::string_view text) {
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "'";
   for (const char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte >= 0x20 && byte < 0x7F) {
@@ -17,7 +18,20 @@ std::string Quoted(std::string_view text) {
       out.push_back(kHex[byte & 0xF]);
     }
   }
-  return out + "'";
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  if (text.size() <= kQuotedMost) {
+    AppendEscaped(out, text);
+    return out + "'";
+  }
+  AppendEscaped(out, text.substr(0, kQuotedEnds));
+  out += "'...'";
+  AppendEscaped(out, text.substr(text.size() - kQuotedEnds));
+  return out + "' (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace quimbel

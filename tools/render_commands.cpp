@@ -1,7 +1,10 @@
 #include "tools/render_commands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sounds/clip_set.h"
 #include "sounds/wav_format.h"
@@ -34,19 +37,33 @@ int WriteOutput(const std::string& path, bool replace, std::ostream& err, Fill f
   return kExitOk;
 }
 
+// All or none: anything in the way stops the export before the first file is opened,
+// and the new files are put in place only once all of them are whole; if one cannot
+// be, those already in place are taken back out.
 int WriteClips(const ClipsRequest& request, std::ostream& err) {
-  // All or none: anything in the way stops the export before the first file is written.
   for (const NamedClip& clip : AllClips()) {
     const std::string path = InFolder(request.directory, clip.name + ".wav");
     if (const auto refusal = OutputFile::Refusal(path, request.force)) {
       return FileError(err, *refusal);
     }
   }
+  std::vector<std::unique_ptr<OutputFile>> files;
   for (const NamedClip& clip : AllClips()) {
-    const int status = WriteOutput(InFolder(request.directory, clip.name + ".wav"), request.force,
-                                   err, [&clip](OutputFile& file) { file.Write(clip.image); });
-    if (status != kExitOk) return status;
+    auto opened = OutputFile::Open(InFolder(request.directory, clip.name + ".wav"), request.force);
+    if (const auto* error = std::get_if<std::string>(&opened)) return FileError(err, *error);
+    OutputFile& file =
+        *files.emplace_back(std::get<std::unique_ptr<OutputFile>>(std::move(opened)));
+    file.Write(clip.image);
+    if (const auto error = file.Finish()) return FileError(err, *error);
   }
+  const EndingSignalsHeld held;
+  for (auto published = files.begin(); published != files.end(); ++published) {
+    if (const auto error = (*published)->Publish()) {
+      while (published != files.begin()) (*--published)->Undo();
+      return FileError(err, *error);
+    }
+  }
+  for (const auto& file : files) file->Keep();
   return kExitOk;
 }
 
@@ -75,7 +92,14 @@ int WriteSequence(const SequenceRequest& request, std::ostream& err) {
 
 int RunCommand(const ParsedArguments& arguments, std::ostream& out, std::ostream& err) {
   if (std::holds_alternative<HelpRequest>(arguments)) {
-    out << kUsage;
+    errno = 0;
+    out << kUsage << std::flush;
+    if (!out) {
+      const int error = errno;
+      err << "quimbel-render: cannot write the help to standard output"
+          << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+      return kExitFileError;
+    }
     return kExitOk;
   }
   if (const auto* clips = std::get_if<ClipsRequest>(&arguments)) return WriteClips(*clips, err);
