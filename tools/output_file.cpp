@@ -363,11 +363,10 @@ bool OutputFile::Flush() {
 void OutputFile::KeepModeAndOwner() {
   struct stat old {};
   if (!replace_ || ::lstat(path_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
-  if (::geteuid() == 0) {
-    (void)::fchown(fd_, old.st_uid, old.st_gid);
-  } else {
-    (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
-  }
+  // A group the user may not give is no error: the file keeps the user's, as with sed -i.
+  const uid_t owner = ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1);
+  const int given = ::fchown(fd_, owner, old.st_gid);
+  static_cast<void>(given);
   if (::fchmod(fd_, old.st_mode & 07777) != 0) error_ = errno;
 }
 
