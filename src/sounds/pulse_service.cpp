@@ -231,10 +231,10 @@ void PulseClipPlayer::Service::TakeQueued() {
     lost = Follow(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, now);
   }
   // On a new stream, what fell due before it was there is not played late: the sound
-  // joins the plan where it stands, until the stream's timing has settled.
-  if (fresh_ && !corked_ && now - uncorked_at_ >= kTimingSettles) fresh_ = false;
+  // joins the plan where it stands.
   const StreamSchedule::Late late =
       fresh_ ? StreamSchedule::Late::Skip : StreamSchedule::Late::Follow;
+  fresh_ = false;
   const std::int64_t soonest = Soonest(now);
   // A lost mapping placed what is buffered wrongly: all of it is placed again.
   std::int64_t changed = lost ? soonest : ClipTimeline::kUnchanged;

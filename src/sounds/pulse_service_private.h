@@ -70,7 +70,7 @@ class PulseClipPlayer::Service {
   pa_stream* stream_ = nullptr;
   std::optional<Clock::time_point> last_connect_;
   bool corked_ = true;
-  bool fresh_ = true;  // this stream's timing has not settled yet
+  bool fresh_ = true;  // nothing placed on this stream yet
   Clock::time_point uncorked_at_;
   std::int64_t written_ = 0;  // stream position after the last sample written
   std::chrono::microseconds rendered_ahead_{};
