@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "sequencer/step_planner.h"
 #include "sounds/clip_set.h"
@@ -37,11 +36,10 @@ constexpr microseconds kClockStep = 125us;
 // The server's interpolated timing is unreliable for a while after a stream starts.
 constexpr auto kTimingSettles = 1s;
 constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
+// Never rewrite more than the server still holds unplayed: the plan written ahead and a
+// clip beyond it.
+constexpr std::int64_t kMaxRewrite = kClipSampleRate * 2;
 constexpr auto kReconnectDelay = 3s;
-// How long the largest sink latency seen stands: longer than the sink's blocks.
-constexpr auto kRenderedAheadMemory = 2s;
-// How far the server's timing may stray before the mapping counts as lost.
-constexpr std::chrono::milliseconds kLostMapping{100};
 
 // Who is playing, for the desktop's mixer and for the server, which remembers the
 // output chosen for it. The id and icon are those the desktop entry installs. The role
@@ -223,12 +221,11 @@ void PulseClipPlayer::Service::TakeQueued() {
     return plan == nullptr || !plan->starts.empty();
   });
   if (corked_ && !sounds) return;  // nothing was planned: nothing to take back either
-  bool lost = false;
   if (corked_) {
     Uncork(now);
   } else if (pa_usec_t heard = 0;
              now - uncorked_at_ >= kTimingSettles && pa_stream_get_time(stream_, &heard) == 0) {
-    lost = Follow(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, now);
+    clock_.Correct(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
   }
   // On a new stream, what fell due before it was there is not played late: the sound
   // joins the plan where it stands.
@@ -236,8 +233,7 @@ void PulseClipPlayer::Service::TakeQueued() {
       fresh_ ? StreamSchedule::Late::Skip : StreamSchedule::Late::Follow;
   fresh_ = false;
   const std::int64_t soonest = Soonest(now);
-  // A lost mapping placed what is buffered wrongly: all of it is placed again.
-  std::int64_t changed = lost ? soonest : ClipTimeline::kUnchanged;
+  std::int64_t changed = ClipTimeline::kUnchanged;
   for (const StartQueue::Item& item : items) {
     if (const auto* start = std::get_if<QueuedStart>(&item)) {
       changed = std::min(
@@ -266,34 +262,14 @@ StreamSchedule::Timed PulseClipPlayer::Service::Timed(SteadyClock::time_point mo
   return {SinceEpoch(moment).count(), clock_.PositionAt(SinceEpoch(moment) + kLead)};
 }
 
-bool PulseClipPlayer::Service::Follow(std::int64_t heard, Clock::time_point now) {
-  // Far off, the mapping was made before the server's timing was known: a new stream
-  // whose sink had been held at a long latency by another client (a recorder on its
-  // monitor) starts reading late. It is taken anew from the server rather than followed
-  // one step a start, which would keep every key seconds behind the window for minutes.
-  const std::int64_t off = heard - clock_.PositionAt(SinceEpoch(now));
-  if (std::llabs(off) * 1000 > kClipSampleRate * kLostMapping.count()) {
-    clock_.Anchor(heard, SinceEpoch(now));
-    schedule_.Clear();
-    return true;
-  }
-  clock_.Correct(heard, SinceEpoch(now));
-  return false;
-}
-
 std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) {
   // The reported latency is a snapshot of a sink that renders in blocks: the largest
-  // seen lately is how far it may have rendered by now. Only lately: a sink's latency
-  // follows its clients, and one seen while a server came back would hold the keys back
-  // for good.
+  // seen is how far it may have rendered by now.
   if (const pa_timing_info* timing = pa_stream_get_timing_info(stream_)) {
-    const microseconds seen(timing->sink_usec);
-    if (seen >= rendered_ahead_ || now - rendered_ahead_seen_ >= kRenderedAheadMemory) {
-      rendered_ahead_ = seen;
-      rendered_ahead_seen_ = now;
-    }
+    rendered_ahead_ = std::max(rendered_ahead_, microseconds(timing->sink_usec));
   }
-  return clock_.PositionAt(SinceEpoch(now) + rendered_ahead_ + kWriteMargin);
+  return std::max(clock_.PositionAt(SinceEpoch(now) + rendered_ahead_ + kWriteMargin),
+                  written_ - kMaxRewrite);
 }
 
 void PulseClipPlayer::Service::Uncork(Clock::time_point now) {

@@ -53,9 +53,6 @@ class PulseClipPlayer::Service {
   // A moment and the stream position it is due at.
   StreamSchedule::Timed Timed(SteadyClock::time_point moment) const;
   void Uncork(Clock::time_point now);
-  // Follows the server's report that position `heard` sounds now; true when the
-  // mapping was lost and is taken anew.
-  bool Follow(std::int64_t heard, Clock::time_point now);
   std::int64_t Soonest(Clock::time_point now);
   void WriteUpTo(std::int64_t position);
   void RewriteFrom(std::int64_t position);
@@ -74,7 +71,6 @@ class PulseClipPlayer::Service {
   Clock::time_point uncorked_at_;
   std::int64_t written_ = 0;  // stream position after the last sample written
   std::chrono::microseconds rendered_ahead_{};
-  Clock::time_point rendered_ahead_seen_;
   StreamSchedule schedule_;
   StreamClock clock_;
   std::vector<std::uint8_t> buffer_;
