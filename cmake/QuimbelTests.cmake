@@ -8,6 +8,8 @@
 #   sound    plays through a private sound server
 #   e2e      the real program or sound service end to end
 #   timing   judges sound to the sample: runs alone (RUN_SERIAL), in the release build
+#   memory   judges the program's resident memory: in the release build, whose allocator
+#            is the user's (the sanitizers' keeps freed memory in quarantine)
 #   package, format, fuzz
 # Which build runs which labels is said once, in CMakePresets.json's test presets.
 # Included once, from the top-level CMakeLists.txt; quimbel_gtests needs
