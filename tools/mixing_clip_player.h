@@ -24,6 +24,7 @@ class MixingClipPlayer final : public ClipPlayer {
   // In simulated time every step is handled at its moment: its own start is all that
   // sounds, and a plan has nothing to add.
   void Plan(SteadyClock::time_point, std::span<const PlannedStart>) override {}
+  bool WritesAhead() const override { return false; }
 
   // Hands on the rest of the track, up to the end of the last clip.
   void Finish() { WriteUpTo(Length()); }

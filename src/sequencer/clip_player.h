@@ -39,6 +39,11 @@ class ClipPlayer {
   // later Play of the same clip at the same moment confirms a planned start. An empty
   // plan means that nothing follows: no planned clip sounds after `from`.
   virtual void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) = 0;
+
+  // Whether a plan is of use. A player that lays each clip down as it is played, on a
+  // clock that never runs ahead of the player, holds nothing a plan could keep on time,
+  // and working the plan out would cost each step many times the step itself.
+  virtual bool WritesAhead() const { return true; }
 };
 
 }  // namespace quimbel

@@ -75,7 +75,7 @@ void SequencePlayer::ChoiceChanged() { const PlanAfter plan(*this); }
 void SequencePlayer::Replan() {
   // A step handled late belongs to a plan that the service already holds; what it
   // would add now could no longer sound on time.
-  if (!window_.OnTime()) return;
+  if (!window_.OnTime() || !sound_.WritesAhead()) return;
   const SteadyClock::time_point from = window_.Now();
   sound_.Plan(from, PlanAhead(state_, window_, from));
   window_.Planned(from + kPlanAhead);
