@@ -12,6 +12,8 @@
 #            is the user's (the sanitizers' keeps freed memory in quarantine)
 #   package, format, fuzz
 # Which build runs which labels is said once, in CMakePresets.json's test presets.
+# Each label L also names a target, checks_L, that builds what its tests run, so that a
+# build that runs only some labels compiles only what they need.
 # Included once, from the top-level CMakeLists.txt; quimbel_gtests needs
 # find_package(GTest) and include(GoogleTest).
 
@@ -28,6 +30,18 @@ function(quimbel_check_area area)
   endif()
 endfunction()
 
+# Makes checks_<label> build TARGETS, for each of LABELS.
+function(quimbel_checks_need labels)
+  foreach(label IN LISTS labels)
+    if(NOT TARGET checks_${label})
+      add_custom_target(checks_${label})
+    endif()
+    if(ARGN)
+      add_dependencies(checks_${label} ${ARGN})
+    endif()
+  endforeach()
+endfunction()
+
 # quimbel_gtests(TARGET AREA LABEL): each GoogleTest case of TARGET becomes the ctest
 # AREA.Suite.Case (parameterised cases keep their generated name, without the value
 # gtest appends), labelled LABEL.
@@ -38,20 +52,27 @@ function(quimbel_gtests target area label)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 3)
   gtest_discover_tests(${target} TEST_PREFIX ${area}. NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
+  quimbel_checks_need(${label} ${target})
 endfunction()
 
 # quimbel_test(NAME area.name LABELS label... [TIMEOUT seconds] [SERIAL]
-#              [PROCESSORS cores] [ENVIRONMENT var=value...] COMMAND command args...)
-# A test that is a program or script rather than GoogleTest cases. A test labelled
+#              [PROCESSORS cores] [ENVIRONMENT var=value...] [NEEDS target...]
+#              COMMAND command args...)
+# A test that is a program or script rather than GoogleTest cases. It needs the targets
+# its command names by $<TARGET_FILE:...>, and those given by NEEDS. A test labelled
 # timing runs alone, as does one marked SERIAL: nothing beside it skews what it measures.
 # PROCESSORS: the cores it keeps busy.
 function(quimbel_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "SERIAL" "NAME;TIMEOUT;PROCESSORS" "LABELS;ENVIRONMENT;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "SERIAL" "NAME;TIMEOUT;PROCESSORS"
+                        "LABELS;ENVIRONMENT;NEEDS;COMMAND")
   if(NOT arg_NAME MATCHES "^([a-z0-9_]+)\\.[A-Za-z0-9_.]+$" OR NOT arg_LABELS)
     message(FATAL_ERROR "quimbel_test: name '${arg_NAME}' must read area.name and have LABELS")
   endif()
   quimbel_check_area(${CMAKE_MATCH_1})
   add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
+  string(REGEX MATCHALL "\\$<TARGET_FILE:[^>]+>" files "${arg_COMMAND}")
+  list(TRANSFORM files REPLACE "\\$<TARGET_FILE:([^>]+)>" "\\1")
+  quimbel_checks_need("${arg_LABELS}" ${files} ${arg_NEEDS})
   set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}")
   if(arg_TIMEOUT)
     set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${arg_TIMEOUT})

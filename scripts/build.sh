@@ -2,7 +2,7 @@
 # Configures and builds one of the builds defined in CMakePresets.json.
 # Usage: scripts/build.sh [PRESET]
 #   dev      (default) tests and benchmarks, warnings as errors, in build/
-#   release  the packager's build: Release with Debian's hardening flags, tests included
+#   release  the packager's build: Release with Debian's hardening flags, and what its tests run
 #   package  the programs alone, as the Debian package holds them
 #   asan     the tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   fuzz     the libFuzzer targets (Clang); bench: the benchmarks' programs
