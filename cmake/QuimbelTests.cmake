@@ -59,7 +59,7 @@ endfunction()
 #              [PROCESSORS cores] [ENVIRONMENT var=value...] [NEEDS target...]
 #              COMMAND command args...)
 # A test that is a program or script rather than GoogleTest cases. It needs the targets
-# its command names by $<TARGET_FILE:...>, and those given by NEEDS. A test labelled
+# its command runs or names by $<TARGET_FILE:...>, and those given by NEEDS. A test labelled
 # timing runs alone, as does one marked SERIAL: nothing beside it skews what it measures.
 # PROCESSORS: the cores it keeps busy.
 function(quimbel_test)
@@ -72,6 +72,10 @@ function(quimbel_test)
   add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
   string(REGEX MATCHALL "\\$<TARGET_FILE:[^>]+>" files "${arg_COMMAND}")
   list(TRANSFORM files REPLACE "\\$<TARGET_FILE:([^>]+)>" "\\1")
+  list(GET arg_COMMAND 0 program)
+  if(TARGET ${program})
+    list(APPEND files ${program})
+  endif()
   quimbel_checks_need("${arg_LABELS}" ${files} ${arg_NEEDS})
   set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}")
   if(arg_TIMEOUT)

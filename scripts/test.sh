@@ -2,9 +2,9 @@
 # Installs what is missing, then builds and tests as CMakePresets.json defines it: the
 # packager's build (release: Release with Debian's hardening flags), the sanitizer build
 # (asan: AddressSanitizer + UndefinedBehaviorSanitizer) and a short fuzz run (fuzz;
-# scripts/fuzz.sh --long fuzzes longer). Each end-to-end check runs in the one build
-# where it means most, by its labels: timing to the sample in the release build,
-# everything else under the sanitizers; the tests that need no server run in both.
+# scripts/fuzz.sh --long fuzzes longer). Each test runs in the one build where it
+# means most, by its labels: timing to the sample, memory and the package in the release
+# build, which compiles only what those run; everything else under the sanitizers.
 # Tests that can share the machine run side by side; each end-to-end test starts its own
 # display and sound server.
 set -euo pipefail
