@@ -33,5 +33,6 @@ class ApplicationTitleTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(ApplicationTitleTest)
+QUIMBEL_WINDOW_TEST(ApplicationTitleTest, None)
 #include "application_title_test.moc"
+#include "window_tests.h"

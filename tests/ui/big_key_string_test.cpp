@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 
@@ -66,5 +67,5 @@ class BigKeyStringTest : public QObject {
 
 }  // namespace
 
-QTEST_MAIN(BigKeyStringTest)
+QUIMBEL_WINDOW_TEST(BigKeyStringTest, Widgets)
 #include "big_key_string_test.moc"

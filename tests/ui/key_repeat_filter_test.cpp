@@ -10,6 +10,8 @@
 #include <QTest>
 #include <memory>
 
+#include "window_tests.h"
+
 using quimbel::KeyRepeatFilter;
 
 namespace {
@@ -102,5 +104,5 @@ class KeyRepeatFilterTest : public QObject {
   }
 };
 
-QTEST_MAIN(KeyRepeatFilterTest)
+QUIMBEL_WINDOW_TEST(KeyRepeatFilterTest, Widgets)
 #include "key_repeat_filter_test.moc"

@@ -7,6 +7,7 @@
 
 #include "form_fixture.h"
 #include "ui/window_fonts.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 
@@ -88,5 +89,5 @@ class MenuBarKeysTest : public QObject {
   }
 };
 
-QTEST_MAIN(MenuBarKeysTest)
+QUIMBEL_WINDOW_TEST(MenuBarKeysTest, Widgets)
 #include "menu_bar_keys_test.moc"

@@ -10,6 +10,7 @@
 
 #include "form_fixture.h"
 #include "ui/window_fonts.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 
@@ -145,5 +146,5 @@ class OneLevelUndoTest : public QObject {
   }
 };
 
-QTEST_MAIN(OneLevelUndoTest)
+QUIMBEL_WINDOW_TEST(OneLevelUndoTest, Widgets)
 #include "one_level_undo_test.moc"

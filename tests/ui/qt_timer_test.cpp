@@ -5,6 +5,8 @@
 #include <chrono>
 #include <vector>
 
+#include "window_tests.h"
+
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -177,5 +179,5 @@ class QtTimerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(QtTimerTest)
+QUIMBEL_WINDOW_TEST(QtTimerTest, Core)
 #include "qt_timer_test.moc"

@@ -8,6 +8,7 @@
 
 #include "form_fixture.h"
 #include "ui/window_fonts.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 
@@ -45,5 +46,5 @@ class QtTranslationsTest : public QObject {
   }
 };
 
-QTEST_MAIN(QtTranslationsTest)
+QUIMBEL_WINDOW_TEST(QtTranslationsTest, Widgets)
 #include "qt_translations_test.moc"

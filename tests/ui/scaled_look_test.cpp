@@ -10,6 +10,7 @@
 
 #include "form_fixture.h"
 #include "ui/window_fonts.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 
@@ -110,5 +111,5 @@ class ScaledLookTest : public QObject {
   }
 };
 
-QTEST_MAIN(ScaledLookTest)
+QUIMBEL_WINDOW_TEST(ScaledLookTest, Widgets)
 #include "scaled_look_test.moc"

@@ -7,6 +7,7 @@
 #include "sequencer/key_table.h"
 #include "ui/steady_caret.h"
 #include "ui/window_fonts.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 
@@ -243,5 +244,5 @@ class TForm1KeysTest : public QObject {
   }
 };
 
-QTEST_MAIN(TForm1KeysTest)
+QUIMBEL_WINDOW_TEST(TForm1KeysTest, Widgets)
 #include "tform1_keys_test.moc"

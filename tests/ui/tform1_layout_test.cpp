@@ -14,6 +14,7 @@
 #include "ui/program_icon.h"
 #include "ui/window_fonts.h"
 #include "ui/window_look.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 
@@ -392,5 +393,5 @@ class TForm1LayoutTest : public QObject {
   }
 };
 
-QTEST_MAIN(TForm1LayoutTest)
+QUIMBEL_WINDOW_TEST(TForm1LayoutTest, Widgets)
 #include "tform1_layout_test.moc"

@@ -7,6 +7,7 @@
 
 #include "form_fixture.h"
 #include "ui/window_fonts.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 using quimbel::SteadyClock;
@@ -242,5 +243,5 @@ class TForm1PlayerTest : public QObject {
 
 }  // namespace
 
-QTEST_MAIN(TForm1PlayerTest)
+QUIMBEL_WINDOW_TEST(TForm1PlayerTest, Widgets)
 #include "tform1_player_test.moc"

@@ -9,6 +9,7 @@
 
 #include "form_fixture.h"
 #include "ui/window_fonts.h"
+#include "window_tests.h"
 
 using quimbel::FormFixture;
 
@@ -108,5 +109,5 @@ class WebBoxTest : public QObject {
   }
 };
 
-QTEST_MAIN(WebBoxTest)
+QUIMBEL_WINDOW_TEST(WebBoxTest, Widgets)
 #include "web_box_test.moc"

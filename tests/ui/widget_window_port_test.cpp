@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/qt_timer.h"
+#include "window_tests.h"
 
 using quimbel::Caption;
 using quimbel::Choice;
@@ -146,5 +147,5 @@ class WidgetWindowPortTest : public QObject {
   }
 };
 
-QTEST_MAIN(WidgetWindowPortTest)
+QUIMBEL_WINDOW_TEST(WidgetWindowPortTest, Widgets)
 #include "widget_window_port_test.moc"
