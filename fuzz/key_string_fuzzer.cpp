@@ -13,6 +13,7 @@
 #include "code_points.h"
 #include "fuzz_check.h"
 #include "sequencer/simulated_session.h"
+#include "support/headless_window_test_access.h"
 
 namespace quimbel::fuzz {
 namespace {
@@ -69,7 +70,8 @@ std::u32string Decode(std::uint8_t flags, std::string_view bytes) {
 void RequireCounted(SimulatedSession& session, std::size_t code_points) {
   const SequencerState& state = session.Player().State();
   Require(state.KeyCount == static_cast<std::int32_t>(code_points), "KeyCount counts code points");
-  Require(session.Window().CaptionOf(Caption::Label3) == std::to_string(code_points),
+  Require(HeadlessWindowTestAccess::CaptionOf(session.Window(), Caption::Label3) ==
+              std::to_string(code_points),
           "Label3 shows the length");
 }
 

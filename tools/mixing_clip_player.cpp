@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "sounds/clip_set.h"
 
 namespace quimbel {
-
-namespace {
-
-constexpr std::array<std::uint8_t, 4096> kSilence{};
-
-}  // namespace
 
 void MixingClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point moment) {
   const auto image = FindClip(clip_name);
@@ -20,23 +15,24 @@ void MixingClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point 
   // sounding had left past it is cut off.
   const std::int64_t start = StartSample(moment);
   WriteUpTo(start);
-  clip_ = image.subspan(kWavHeaderBytes);
-  clip_start_ = start;
+  timeline_.ForgetBefore(start);
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(moment.time_since_epoch()).count();
+  timeline_.Place({image.subspan(kWavHeaderBytes), start, micros});
 }
 
 void MixingClipPlayer::WriteUpTo(std::int64_t end) {
+  if (sink_ == nullptr) {
+    written_ = std::max(written_, end);
+    return;
+  }
+  std::array<std::uint8_t, 4096> piece{};
   while (written_ < end && !failed_) {
-    const std::int64_t in_clip = written_ - clip_start_;
-    std::span<const std::uint8_t> piece;
-    if (in_clip < std::ssize(clip_) / 2) {
-      piece = clip_.subspan(static_cast<std::size_t>(in_clip * 2));
-    } else {
-      piece = kSilence;
-    }
-    const std::int64_t samples = std::min<std::int64_t>(std::ssize(piece) / 2, end - written_);
-    if (sink_ && !sink_->Write(piece.first(static_cast<std::size_t>(samples * 2)))) {
-      failed_ = true;
-    }
+    const std::int64_t samples =
+        std::min<std::int64_t>(std::ssize(piece) / kBytesPerSample, end - written_);
+    const auto out = std::span(piece).first(static_cast<std::size_t>(samples * kBytesPerSample));
+    timeline_.Render(written_, out);
+    if (!sink_->Write(out)) failed_ = true;
     written_ += samples;
   }
 }

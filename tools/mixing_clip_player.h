@@ -1,7 +1,8 @@
 // The sound service as heard in a rendering: each clip is laid into one output track
 // at the moment it starts, cutting off the clip still sounding, with silence where
-// nothing sounds. The track is handed on as soon as a start fixes it, so memory stays
-// the same however long it runs.
+// nothing sounds, by the same timeline the sound service writes its stream from. The
+// track is handed on as soon as a start fixes it, so memory stays the same however
+// long it runs.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "sequencer/clip_player.h"
 #include "sequencer/virtual_event_loop.h"
+#include "sounds/clip_timeline.h"
 #include "sounds/wav_format.h"
 #include "tools/track_sink.h"
 
@@ -30,7 +32,7 @@ class MixingClipPlayer final : public ClipPlayer {
   void Finish() { WriteUpTo(Length()); }
 
   // Samples from the beginning to the end of the last clip started so far.
-  std::int64_t Length() const { return clip_start_ + std::ssize(clip_) / 2; }
+  std::int64_t Length() const { return timeline_.End(); }
 
   // Whether the sink refused samples; nothing more is written then.
   bool Failed() const { return failed_; }
@@ -43,8 +45,7 @@ class MixingClipPlayer final : public ClipPlayer {
   void WriteUpTo(std::int64_t end);
 
   TrackSink* sink_;
-  std::span<const std::uint8_t> clip_;  // the samples of the clip sounding, or none
-  std::int64_t clip_start_ = 0;
+  ClipTimeline timeline_;  // the clip sounding, and the one before until it is written
   std::int64_t written_ = 0;
   bool failed_ = false;
 };

@@ -5,6 +5,7 @@
 // "name value" lines. Usage: step_cost [STEPS]
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
@@ -64,9 +65,13 @@ int main(int argc, char* argv[]) {
     worst_us = std::max(worst_us, step_us);
     total_us += step_us;
   }
-  std::printf("length %d\nkey_count %d\n", kKeyStringLength, form.State().KeyCount);
+  // The counters as the window shows them: the key string's length and the key played.
+  const auto shown = [&form](const char* label) {
+    return form.findChild<QLabel*>(QLatin1String(label))->text().toStdString();
+  };
+  std::printf("length %d\nkey_count %s\n", kKeyStringLength, shown("Label3").c_str());
   std::printf("paste_ms %.1f\nok_ms %.1f\n", paste_us / 1000, ok_us / 1000);
-  std::printf("steps %d\nkey_index %d\n", steps, form.State().KeyIndex);
+  std::printf("steps %d\nkey_index %s\n", steps, shown("Label1").c_str());
   std::printf("step_max_ms %.4f\nstep_mean_ms %.5f\n", worst_us / 1000, total_us / steps / 1000);
   return 0;
 }

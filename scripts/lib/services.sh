@@ -162,6 +162,17 @@ decode_dtmf() {
   echo
 }
 
+# True when recording $1 holds a whole pass of key string $2 as a repeating player
+# sounds it: every key once, in order, from any key on. Leaves the keys heard in $heard.
+heard_a_pass() {
+  local keys=$2 cycle=$2$2 i
+  heard=$(decode_dtmf "$1")
+  for ((i = 0; i + ${#keys} <= ${#heard}; i++)); do
+    [[ $cycle == *"${heard:i:${#keys}}"* ]] && return 0
+  done
+  return 1
+}
+
 services_stop() {
   record_stop
   local p

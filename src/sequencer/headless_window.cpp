@@ -41,18 +41,6 @@ void HeadlessWindow::SetCaption(Caption control, std::string_view text) {
   }
 }
 
-const std::string& HeadlessWindow::CaptionOf(Caption control) const {
-  switch (control) {
-    case Caption::Label1:
-      return label1_;
-    case Caption::Label3:
-      return label3_;
-    case Caption::Button18:
-      break;
-  }
-  return button18_;
-}
-
 bool HeadlessWindow::IsChecked(Choice control) const {
   switch (control) {
     case Choice::CheckBox2:

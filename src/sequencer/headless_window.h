@@ -34,12 +34,13 @@ class HeadlessWindow final : public WindowPort {
   bool OnTime() const override { return loop_.OnTime(); }
   void Planned(SteadyClock::time_point until) override { loop_.Planned(until); }
 
-  const std::string& CaptionOf(Caption control) const;
   void SetRepeat(bool ticked) { repeat_ = ticked; }
   // Checks "100 ms" (Long) or "50 ms" (Short); the other radio button clears.
   void ChooseToneSet(bool long_tones) { long_tones_ = long_tones; }
 
  private:
+  friend class HeadlessWindowTestAccess;
+
   VirtualEventLoop& loop_;
   std::function<void()> edit1_change_;
   std::u32string text_;

@@ -51,13 +51,9 @@ class VirtualEventLoop {
   // handler returns, each once, in order.
   void BlockingWait(Millis duration);
 
-  // Called from inside a handler: other work that holds the thread up, such as a long
-  // paste or a stalled machine. Only the clock moves: ticks that fell due meanwhile are
-  // handled after it, each once, and still count from their due time.
-  void Busy(Millis duration) { now_ += duration; }
-
  private:
   friend class VirtualTimer;
+  friend class VirtualEventLoopTestAccess;
   using Slot = std::pair<Millis, std::uint64_t>;  // due time, then order of scheduling
 
   std::uint64_t NextSequence() { return next_sequence_++; }

@@ -20,17 +20,16 @@ namespace quimbel {
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
+  friend class TForm1TestAccess;
+
   SteadyStepClock clock_;  // before the timers, which count on it
+  // Built stopped, at the form's 75 ms.
+  QtTimer Timer1;
+  QtTimer Timer2;
 
  public:
   explicit TForm1(ClipPlayer& sound, QWidget* parent = nullptr);
   ~TForm1() override;
-
-  const SequencerState& State() const { return player_.State(); }
-
-  // Built stopped, at the form's 75 ms.
-  QtTimer Timer1;
-  QtTimer Timer2;
 
  public slots:
   // The key buttons' clicks, wired by the names in KeyTable's button column.

@@ -13,6 +13,7 @@
 #include "sequencer/headless_window.h"
 #include "sequencer/sequence_player.h"
 #include "sequencer/virtual_event_loop.h"
+#include "support/headless_window_test_access.h"
 #include "support/recording_clip_player.h"
 
 namespace quimbel::testing {
@@ -73,6 +74,9 @@ class RandomSession {
   void CheckTicksHandledUpTo(Millis end);
   void Fail(const std::string& what);
   bool Failed() const { return !failure_.empty(); }
+  const std::string& CaptionOf(Caption control) const {
+    return HeadlessWindowTestAccess::CaptionOf(window_, control);
+  }
 
   std::mt19937_64 rng_;
   const Mood* mood_ = &kMoods[0];
@@ -178,7 +182,7 @@ void RandomSession::UserEvent(Millis posted_at) {
       player_.Button17Click();
       break;
     case kButton18:
-      Begin("Button18 " + window_.CaptionOf(Caption::Button18));
+      Begin("Button18 " + CaptionOf(Caption::Button18));
       ++(model_.Playing() ? coverage_.stops : coverage_.clears);
       model_.Button18();
       player_.Button18Click();
@@ -304,8 +308,8 @@ void RandomSession::CheckAll() {
   const SequencerState& state = player_.State();
   const bool timer1 = window_.Timer1().Enabled();
   const bool timer2 = window_.Timer2().Enabled();
-  const std::string& button18 = window_.CaptionOf(Caption::Button18);
-  const std::string& label1 = window_.CaptionOf(Caption::Label1);
+  const std::string& button18 = CaptionOf(Caption::Button18);
+  const std::string& label1 = CaptionOf(Caption::Label1);
   if (was_playing_ && !state.Playing) stopped_once_ = true;
   was_playing_ = state.Playing;
 
@@ -314,8 +318,8 @@ void RandomSession::CheckAll() {
     return Fail("KeyCount " + std::to_string(state.KeyCount) + " but the text has " +
                 std::to_string(window_.KeyTextLength()) + " code points");
   }
-  if (window_.CaptionOf(Caption::Label3) != std::to_string(state.KeyCount)) {
-    return Fail("Label3 shows " + window_.CaptionOf(Caption::Label3));
+  if (CaptionOf(Caption::Label3) != std::to_string(state.KeyCount)) {
+    return Fail("Label3 shows " + CaptionOf(Caption::Label3));
   }
   if (!state.Playing && (timer1 || timer2)) return Fail("a timer runs while idle");
   if (state.Playing && !timer1 && !timer2) return Fail("playing with both timers off");

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "sequencer/simulated_session.h"
+#include "support/headless_window_test_access.h"
 #include "support/recording_clip_player.h"
+#include "support/virtual_event_loop_test_access.h"
 
 namespace quimbel::testing {
 
@@ -60,7 +62,7 @@ class PlayerHarness {
   // Holds the loop up from `at` for `duration`, as a long paste or a stalled machine
   // would.
   void Busy(Millis at, Millis duration) {
-    loop().Post(at, [this, duration] { loop().Busy(duration); });
+    loop().Post(at, [this, duration] { VirtualEventLoopTestAccess::Busy(loop(), duration); });
   }
 
   // The clips started so far, each at the moment handed over.
@@ -70,7 +72,7 @@ class PlayerHarness {
     return starts;
   }
 
-  std::string CaptionOf(Caption c) { return window().CaptionOf(c); }
+  std::string CaptionOf(Caption c) { return HeadlessWindowTestAccess::CaptionOf(window(), c); }
   Phase CurrentPhase() {
     const bool t1 = window().Timer1().Enabled();
     const bool t2 = window().Timer2().Enabled();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/virtual_event_loop_test_access.h"
+
 namespace quimbel {
 namespace {
 
@@ -142,7 +144,7 @@ TEST_P(TickHeldUp, ByBusyWork) {
                        if (c.waits) first.SetEnabled(false);
                      }};
   At(0, [&] { first.SetEnabled(true); });
-  At(50, [this, &c] { loop.Busy(c.busy); });
+  At(50, [this, &c] { VirtualEventLoopTestAccess::Busy(loop, c.busy); });
   At(60, [&] { log.push_back(Stamp("click", loop)); });
   loop.RunUntil(c.waits ? 1000 : 300);
   EXPECT_EQ(log, c.log);

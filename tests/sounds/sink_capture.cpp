@@ -1,6 +1,5 @@
 #include "sink_capture.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -25,12 +24,6 @@ std::vector<std::int16_t> SinkCapture::Since(std::size_t mark) const {
   in.read(reinterpret_cast<char*>(samples.data()),
           static_cast<std::streamsize>(samples.size() * 2));
   return samples;
-}
-
-bool SilentFrom(std::span<const std::int16_t> samples, double from_ms) {
-  const auto from = static_cast<std::size_t>(from_ms * kRecordingRate / 1000);
-  if (from >= samples.size()) return true;
-  return std::ranges::all_of(samples.subspan(from), [](std::int16_t s) { return s == 0; });
 }
 
 }  // namespace quimbel

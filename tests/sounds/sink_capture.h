@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,5 @@ class SinkCapture {
  private:
   std::string path_;
 };
-
-// Whether every sample from `from_ms` on is exactly 0.
-bool SilentFrom(std::span<const std::int16_t> samples, double from_ms);
 
 }  // namespace quimbel

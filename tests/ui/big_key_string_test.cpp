@@ -59,8 +59,8 @@ class BigKeyStringTest : public QObject {
       QCOMPARE(start.seen, std::to_string(i + 1));
     }
     QCOMPARE(f.Text("Label1"), QString::number(kSteps));
-    QCOMPARE(f.form.State().KeyIndex, kSteps);
-    QCOMPARE(f.form.State().KeyCount, kLength);
+    QCOMPARE(f.State().KeyIndex, kSteps);
+    QCOMPARE(f.State().KeyCount, kLength);
     QCOMPARE(f.Text("Button18"), QStringLiteral("Stop"));
   }
 };

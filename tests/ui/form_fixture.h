@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "support/recording_clip_player.h"
+#include "support/tform1_test_access.h"
 #include "ui/Unit1.h"
 
 namespace quimbel {
@@ -22,6 +23,10 @@ struct FormFixture {
   }
 
   bool Ready() { return QTest::qWaitForWindowActive(&form); }
+
+  const QtTimer& Timer1() const { return TForm1TestAccess::Timer1(form); }
+  const QtTimer& Timer2() const { return TForm1TestAccess::Timer2(form); }
+  const SequencerState& State() const { return TForm1TestAccess::State(form); }
 
   template <class Widget = QWidget>
   Widget* Get(const QString& name) const {

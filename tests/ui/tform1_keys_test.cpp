@@ -54,7 +54,7 @@ class TForm1KeysTest : public QObject {
     QCOMPARE(f.Text("Edit1"), key + key + key);
     QCOMPARE(f.Text("Label3"), QStringLiteral("3"));
     QCOMPARE(f.sound.starts.size(), std::size_t{2});
-    QVERIFY(!f.form.Timer1.Enabled());  // the keys leave the player alone
+    QVERIFY(!f.Timer1().Enabled());  // the keys leave the player alone
     QCOMPARE(f.Text("Label1"), QStringLiteral("0"));
   }
 
@@ -104,7 +104,7 @@ class TForm1KeysTest : public QObject {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(f.Text("Label3"), QStringLiteral("0"));
-    QCOMPARE(f.form.State().KeyCount, 0);
+    QCOMPARE(f.State().KeyCount, 0);
   }
 
   void PasteIsOneChange() {

@@ -287,13 +287,13 @@ class TForm1LayoutTest : public QObject {
     QVERIFY(!f.Get<QCheckBox>("CheckBox2")->isChecked());
     QVERIFY(f.Get<QRadioButton>("RadioButton2")->isChecked());
     QVERIFY(!f.Get<QRadioButton>("RadioButton1")->isChecked());
-    for (const quimbel::QtTimer* timer : {&f.form.Timer1, &f.form.Timer2}) {
+    for (const quimbel::QtTimer* timer : {&f.Timer1(), &f.Timer2()}) {
       QVERIFY(!timer->Enabled());
       QCOMPARE(timer->Interval(), 75);
     }
-    QCOMPARE(f.form.State().KeyIndex, 0);
-    QCOMPARE(f.form.State().KeyCount, 0);
-    QVERIFY(!f.form.State().Playing);
+    QCOMPARE(f.State().KeyIndex, 0);
+    QCOMPARE(f.State().KeyCount, 0);
+    QVERIFY(!f.State().Playing);
     QTest::qWait(200);
     QVERIFY(f.sound.starts.empty());
   }
@@ -334,7 +334,7 @@ class TForm1LayoutTest : public QObject {
     QTest::keyClick(f.Get("CheckBox1"), Qt::Key_Escape);
     QCOMPARE(f.Text("Button18"), QStringLiteral("Borra"));
     QCOMPARE(f.Text("Edit1"), QString());
-    QVERIFY(!f.form.Timer1.Enabled());
+    QVERIFY(!f.Timer1().Enabled());
   }
 
   void LabelsGrowToTheRight() {

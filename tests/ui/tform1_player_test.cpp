@@ -62,7 +62,7 @@ class TForm1PlayerTest : public QObject {
 
     const auto ok = ClickOk(f);
     QCOMPARE(f.Text("Button18"), QStringLiteral("Stop"));
-    QVERIFY(f.form.Timer1.Enabled());
+    QVERIFY(f.Timer1().Enabled());
     QTRY_COMPARE_WITH_TIMEOUT(f.Text("Button18"), QStringLiteral("Reset"), 5000);
 
     QCOMPARE(f.sound.Clips(), (std::vector<std::string>{"s1", "s2", "s3"}));
@@ -73,9 +73,9 @@ class TForm1PlayerTest : public QObject {
     QCOMPARE(FromFirst(f.sound.starts), Steps({0, 200, 400}));
     for (const Start& start : f.sound.starts) QVERIFY(start.called >= start.moment);
     QCOMPARE(f.Text("Label1"), QStringLiteral("0"));
-    QVERIFY(!f.form.Timer1.Enabled());
-    QVERIFY(!f.form.Timer2.Enabled());
-    QVERIFY(!f.form.State().Playing);
+    QVERIFY(!f.Timer1().Enabled());
+    QVERIFY(!f.Timer2().Enabled());
+    QVERIFY(!f.State().Playing);
   }
 
   // The thread is held up on purpose: inside the handler that starts key 1, or by a
@@ -135,8 +135,8 @@ class TForm1PlayerTest : public QObject {
     QCOMPARE(f.sound.Clips(), (std::vector<std::string>{"ksa", "ksb", "ksc", "ksd"}));
     QCOMPARE(FromFirst(f.sound.starts), Steps({0, 100, 200, 300}));
     QVERIFY(FirstKeyIsDueAfterOk(f.sound.starts[0], ok));
-    QCOMPARE(f.form.Timer1.Interval(), 50);
-    QCOMPARE(f.form.Timer2.Interval(), 50);
+    QCOMPARE(f.Timer1().Interval(), 50);
+    QCOMPARE(f.Timer2().Interval(), 50);
   }
 
   void StopLeavesTheTextAndResetClearsIt() {

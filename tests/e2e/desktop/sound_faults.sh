@@ -45,19 +45,9 @@ expect_sound_back() {
   echo "$1: keys heard again after about $((SECONDS - started))s"
   # Then a whole pass, every key in order, within the next 6 s: the player stepped on
   # while the sound was gone, wrapping around, and the sound no longer drops keys.
-  recorded_until "$capture" 6 heard_a_pass
+  recorded_until "$capture" 6 heard_a_pass "$capture" "$sequence"
   echo "$1: heard $heard"
-  heard_a_pass || fail "$1: '$heard' holds no whole pass of '$sequence' in order"
-}
-
-# True when the capture holds a whole pass of the sequence, from any key on, in order.
-heard_a_pass() {
-  heard=$(decode_dtmf "$capture")
-  local cycle=$sequence$sequence i
-  for ((i = 0; i + ${#sequence} <= ${#heard}; i++)); do
-    [[ $cycle == *"${heard:i:${#sequence}}"* ]] && return 0
-  done
-  return 1
+  heard_a_pass "$capture" "$sequence" || fail "$1: '$heard' holds no whole pass of '$sequence' in order"
 }
 
 # True when the last key heard is in the first half of the sequence.

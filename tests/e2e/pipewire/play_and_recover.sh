@@ -4,16 +4,17 @@
 # and played must decode in order with their tones 200 ms apart, to within the scatter
 # of PipeWire's capture; then PipeWire is killed during a repeating pass and started
 # again, and the keys must be heard again, in order, with no restart of the program.
-# Usage: play_and_recover.sh QUIMBEL
+# Usage: play_and_recover.sh QUIMBEL RECORDING_REPORT
 set -euo pipefail
-program=$1
+program=$1 report=$2
 source "$(dirname "$0")/../../../scripts/lib/services.sh"
 source "$(dirname "$0")/../../../scripts/lib/window.sh"
 trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
 
 sequence='147*2580369#ABCD'
-# PipeWire's capture path alone scatters onsets by about 0.75 ms.
-tolerance_ms=3
+# PipeWire's capture path alone scatters onsets by about 0.75 ms; allowed 3 ms, in
+# recorded samples.
+tolerance=144
 # Generous for the sanitizer build; the sound service retries every few seconds.
 reconnect_limit=15
 
@@ -24,31 +25,9 @@ fail() {
   exit 1
 }
 
-# Tone onsets in ms from the energy envelope in 1 ms blocks (48 samples): a loud block
-# after at least 30 quiet ones. Positions come from the sample count.
-onsets() {
-  od -An -v -td2 -w2 "$1" | awk '
-    { a = $1 < 0 ? -$1 : $1; sum += a; n++ }
-    n == 48 {
-      loud = sum / 48 > 1500
-      if (loud && quiet >= 30) print block
-      quiet = loud ? 0 : quiet + 1
-      block++; sum = 0; n = 0
-    }' | tr '\n' ' '
-}
-
-# True when $1 holds a whole pass of the sequence, from any key on, in order.
-holds_a_pass() {
-  local cycle=$sequence$sequence i
-  for ((i = 0; i + ${#sequence} <= ${#1}; i++)); do
-    [[ $cycle == *"${1:i:${#sequence}}"* ]] && return 0
-  done
-  return 1
-}
-
 # Plays the typed keys once with " OK " and checks what was heard.
 play_and_check() {
-  local heard worst=0 error i at
+  local heard onsets worst
   capture=$services_dir/pass.raw
   record_start "$capture"
   sink_settle
@@ -58,16 +37,12 @@ play_and_check() {
     recorded_wait "$capture" 0.3
   record_stop
   heard=$(decode_dtmf "$capture")
-  read -r -a at <<<"$(onsets "$capture")"
-  echo "decoded $heard; onsets ${at[*]}"
-  [ "$heard" = "$sequence" ] && [ "${#at[@]}" -eq "${#sequence}" ] || return 1
-  for ((i = 1; i < ${#at[@]}; i++)); do
-    error=$((at[i] - at[i - 1] - 200))
-    error=${error#-}
-    if ((error > worst)); then worst=$error; fi
-  done
-  echo "key to key 200 ms, worst error $worst ms"
-  ((worst <= tolerance_ms))
+  read -r onsets worst <<<"$(recorded_steps "$report" "$capture")"
+  echo "decoded $heard; $onsets clips, key to key 200 ms to within ${worst:-?} samples"
+  [ "$heard" = "$sequence" ] && [ "$onsets" = "${#sequence}" ] && [ -n "$worst" ] &&
+    [ "$worst" -le "$tolerance" ] && return
+  echo "  clips at: $("$report" tones "$capture" | tr '\n' ' ')"
+  return 1
 }
 
 pipewire_start || fail "PipeWire did not start"
@@ -102,10 +77,6 @@ until heard=$(decode_dtmf "$capture") && [ ${#heard} -ge 4 ]; do
 done
 echo "keys heard again about $((SECONDS - started)) s after PipeWire's restart"
 # A whole pass within the next 4 s: the player stepped on while the sound was gone.
-heard_a_pass() {
-  heard=$(decode_dtmf "$capture")
-  holds_a_pass "$heard"
-}
-recorded_until "$capture" 4 heard_a_pass || fail "heard '$heard' after the restart: no whole pass of '$sequence' in order"
+recorded_until "$capture" 4 heard_a_pass "$capture" "$sequence" || fail "heard '$heard' after the restart: no whole pass of '$sequence' in order"
 kill -0 "$app_pid" 2>/dev/null || fail "the program died"
 echo "sound back after PipeWire's restart: $heard"

@@ -166,6 +166,12 @@ std::int64_t ClipStart(const HeardTone& tone) {
   return tone.first - std::int64_t{kSilenceSamples} * kUpsampling;
 }
 
+bool SilentFrom(std::span<const std::int16_t> samples, double from_ms) {
+  const auto from = static_cast<std::size_t>(from_ms * kRecordingRate / 1000);
+  if (from >= samples.size()) return true;
+  return std::ranges::all_of(samples.subspan(from), [](std::int16_t s) { return s == 0; });
+}
+
 double StepMs(ToneSet set) { return 2.0 * ToneSamples(set) / kSamplesPerMs; }
 
 double RepeatMs(ToneSet set) {

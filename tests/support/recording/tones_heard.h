@@ -33,6 +33,9 @@ std::vector<HeardTone> FindTones(std::span<const std::int16_t> samples);
 // The recorded sample where a tone's clip began: its leading silence before the tone.
 std::int64_t ClipStart(const HeardTone& tone);
 
+// Whether every sample from `from_ms` on is exactly 0: nothing at all was heard.
+bool SilentFrom(std::span<const std::int16_t> samples, double from_ms);
+
 // The nominal time from one key start to the next in a pass after a key of this set
 // (two timer intervals), and from the last key start of a pass to the first of the
 // next (the 500 ms wait and one interval).

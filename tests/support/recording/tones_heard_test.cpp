@@ -101,5 +101,32 @@ TEST(FindsClips, NothingInSilenceOrInAToneAlreadySounding) {
   EXPECT_TRUE(FindTones(recording).empty());
 }
 
+struct SilenceCase {
+  const char* name;
+  std::int64_t sound_at;  // the one sample that is not 0, or -1 for none
+  double from_ms;
+  bool silent;
+};
+
+class Silence : public ::testing::TestWithParam<SilenceCase> {};
+
+// A single sample of 1, the least a sink can play, is heard; before `from_ms` it counts
+// for nothing.
+TEST_P(Silence, IsEverySampleZeroFromThen) {
+  const SilenceCase& c = GetParam();
+  std::vector<std::int16_t> recording(static_cast<std::size_t>(kRecordingRate), 0);
+  if (c.sound_at >= 0) recording[static_cast<std::size_t>(c.sound_at)] = 1;
+  EXPECT_EQ(SilentFrom(recording, c.from_ms), c.silent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, Silence,
+                         ::testing::Values(SilenceCase{"nothing", -1, 0, true},
+                                           SilenceCase{"sound_just_before", 479, 10, true},
+                                           SilenceCase{"sound_at_the_start", 480, 10, false},
+                                           SilenceCase{"sound_at_the_end", kRecordingRate - 1, 10,
+                                                       false},
+                                           SilenceCase{"from_past_the_end", 100, 1001, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quimbel
