@@ -24,10 +24,14 @@ atspi_start() {
   [ -s "$address_file" ] || { echo "no session bus" >&2; return 1; }
   export DBUS_SESSION_BUS_ADDRESS
   DBUS_SESSION_BUS_ADDRESS=$(cat "$address_file")
-  # The launcher answers on the session bus once the accessibility bus is up.
+  # The launcher answers on the session bus with the accessibility bus's address, and
+  # that bus takes connections (a client that finds it not yet listening gives up).
+  local address
   for i in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-      org.a11y.Bus.GetAddress >/dev/null 2>&1 && return 0
+    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') &&
+      dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.GetId >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   echo "the accessibility bus did not answer" >&2
