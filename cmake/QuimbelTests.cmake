@@ -81,6 +81,13 @@ function(quimbel_test)
   if(arg_TIMEOUT)
     set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${arg_TIMEOUT})
   endif()
+  # Those that wait on a display or a server of their own for many seconds start first,
+  # and the quick tests fill the cores beside them, rather than leave them to run last
+  # (until ctest has timed a run of its own, it starts tests in the order they are
+  # registered).
+  if("server" IN_LIST arg_LABELS)
+    set_tests_properties(${arg_NAME} PROPERTIES COST 100)
+  endif()
   if(arg_SERIAL OR "timing" IN_LIST arg_LABELS)
     set_tests_properties(${arg_NAME} PROPERTIES RUN_SERIAL TRUE)
   endif()
