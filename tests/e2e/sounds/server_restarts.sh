@@ -164,7 +164,9 @@ echo "stream latency (buffer sink, ms): before the pass $before, playing $before
 echo "before the restart, off the grid: $(summary "$services_dir/before.errors")"
 echo "after the restart to Stop, the first key heard left out, off the grid: $(summary "$services_dir/after.errors")"
 echo "sound back $(awk -v a="$answered" -v b="${sound_back:-0}" 'BEGIN { printf "%.2f", b - a }') s after the server answered"
-echo "keys heard after Stop: $(echo -n "$late" | grep -c .)"
+echo "keys heard after Stop: $(echo -n "$late" | grep -c .); the last key heard began" \
+  "$(tail -n 1 "$services_dir/after.tones" | awk -v s="$stop_from" '{ printf "%.3f", $1 - s }') s" \
+  "after the click began ($(awk -v a="$stop_from" -v b="$stop_to" 'BEGIN { printf "%.3f", b - a }') s to click)"
 echo "new stream $(awk -v a="$answered" -v c="$connected" 'BEGIN { printf "%.2f", c - a }') s after the server answered"
 
 [ "$(wc -l <"$services_dir/before.errors")" -ge 8 ] || fail "too few keys heard before the restart"
