@@ -163,7 +163,8 @@ echo "stream latency (buffer sink, ms): before the pass $before, playing $before
   "1 s after the new stream $after_1s, 6 s after $after_6s"
 echo "before the restart, off the grid: $(summary "$services_dir/before.errors")"
 echo "after the restart to Stop, the first key heard left out, off the grid: $(summary "$services_dir/after.errors")"
-echo "sound back $(awk -v a="$answered" -v b="${sound_back:-0}" 'BEGIN { printf "%.2f", b - a }') s after the server answered"
+echo "sound back $(awk -v a="$answered" -v b="${sound_back:-0}" 'BEGIN { printf "%.2f", b - a }') s after the server answered;" \
+  "its first key $(grid_errors 0 1e12 "$base" <"$services_dir/after.tones" | head -n 1 | cut -d ' ' -f 3) ms off the grid"
 echo "keys heard after Stop: $(echo -n "$late" | grep -c .); the last key heard began" \
   "$(tail -n 1 "$services_dir/after.tones" | awk -v s="$stop_from" '{ printf "%.3f", $1 - s }') s" \
   "after the click began ($(awk -v a="$stop_from" -v b="$stop_to" 'BEGIN { printf "%.3f", b - a }') s to click)"
