@@ -203,7 +203,7 @@ void PulseClipPlayer::Service::OpenStream() {
   corked_ = true;
   written_ = 0;
   reach_.Clear();
-  anchor_checked_ = true;
+  checked_ = Checked::Played;
   heard_.reset();
   schedule_.Clear();
   fresh_ = true;
@@ -233,7 +233,8 @@ void PulseClipPlayer::Service::TakeQueued() {
   if (corked_ && !sounds) return;  // nothing was planned: nothing to take back either
   if (corked_) {
     Uncork(now);
-  } else if (pa_usec_t heard = 0; anchor_checked_ && now - uncorked_at_ >= kTimingSettles &&
+  } else if (pa_usec_t heard = 0; checked_ == Checked::Played &&
+                                  now - uncorked_at_ >= kTimingSettles &&
                                   pa_stream_get_time(stream_, &heard) == 0) {
     clock_.Correct(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
   }
@@ -289,7 +290,10 @@ void PulseClipPlayer::Service::Uncork(Clock::time_point now) {
   if (op != nullptr) pa_operation_unref(op);
   corked_ = false;
   uncorked_at_ = now;
-  anchor_checked_ = false;
+  // A new stream's anchor came from nothing or from a server just started: it is
+  // checked (TakeTiming). Later runs of sound anchor on a stream the server has
+  // reported playing, as before.
+  if (fresh_) checked_ = Checked::Nothing;
   heard_.reset();
 }
 
@@ -310,24 +314,28 @@ void PulseClipPlayer::Service::TakeTiming() {
   // A read index from before the last cork or uncork is no measure of the stream now.
   if (corked_ || timing->read_index_corrupt != 0) return;
   heard_ = StreamClock::Heard{timing->read_index / kBytesPerSample, current + latency};
-  if (anchor_checked_ || timing->playing == 0) return;
-  // Once per uncork, when the server first reports the stream played: the anchor was
-  // taken from the server's timing before the stream ran, or, on a new stream, from
-  // nothing at all (no report had come yet). After a server restart, a sink that a
-  // recorder on its monitor held at a long latency plays out what it had rendered
-  // before (well over a second, shortened as it rewinds) before it takes anything of
-  // ours, so the new stream is heard that much later than its anchor says, and every
-  // key would lag the window by it until the stream corks.
-  anchor_checked_ = true;
-  fresh_ = false;
+  // A new stream's anchor was taken at its first uncork from nothing at all, no report
+  // having come yet. After a server restart, a sink that a recorder on its monitor
+  // held at a long latency plays out what it had rendered before (well over a second,
+  // shortened in steps as it rewinds) before it takes anything of ours, so the new
+  // stream is heard that much later than its anchor says, and every key would lag the
+  // window by it until the stream corks. So the anchor is checked at the server's first
+  // report after that uncork (nothing placed yet is heard late) and at its first report
+  // of the stream played (where it really is heard), once each: never whenever the
+  // timing strays, which an underrun, a stall or a report from before a cork would make
+  // it do.
+  const bool played = timing->playing != 0;
+  if (checked_ == Checked::Played || (checked_ == Checked::Reported && !played)) return;
+  checked_ = played ? Checked::Played : Checked::Reported;
+  if (played) fresh_ = false;
   if (!clock_.Near(*heard_, kAnchorTolerance)) Reanchor(*heard_, now);
 }
 
 void PulseClipPlayer::Service::Reanchor(StreamClock::Heard heard, Clock::time_point now) {
   clock_.Anchor(heard.position, heard.at);
-  // Only this once, not whenever the server's timing strays: the plan is placed again
-  // by the moments it was asked for, and what fell due in the meantime is left out as
-  // when a new stream joins the plan; what the server may have taken stays.
+  // The plan is placed again by the moments it was asked for, and what now falls due
+  // before the soonest position is left out, as when a new stream joins the plan;
+  // what the server may have taken stays.
   const std::int64_t soonest = Soonest(now);
   std::vector<StreamSchedule::Planned> again;
   for (const ClipTimeline::Clip& clip : schedule_.Timeline().Clips()) {

@@ -58,9 +58,9 @@ class PulseClipPlayer::Service {
   // A timing report from the server: how far the sink has rendered, and where the
   // stream is heard.
   void TakeTiming();
-  // The server's first report after an uncork says the stream is heard at `heard`
-  // rather than where the anchor put it: the mapping is taken from the server, and
-  // the plan is placed again by its moments.
+  // The server's first report after a new stream's uncork, or of it played, says it is
+  // heard at `heard` rather than where the anchor put it: the mapping is taken from the
+  // server, and the plan is placed again by its moments.
   void Reanchor(StreamClock::Heard heard, Clock::time_point now);
   std::int64_t Soonest(Clock::time_point now);
   void WriteUpTo(std::int64_t position);
@@ -78,7 +78,8 @@ class PulseClipPlayer::Service {
   bool corked_ = true;
   bool fresh_ = true;  // the server has not reported this stream played yet
   Clock::time_point uncorked_at_;
-  bool anchor_checked_ = true;  // the server has reported the stream played since the uncork
+  // What the server has reported of a new stream since its first uncork.
+  enum class Checked { Nothing, Reported, Played } checked_ = Checked::Played;
   std::optional<StreamClock::Heard> heard_;  // by the server's latest report
   std::int64_t written_ = 0;                 // stream position after the last sample written
   SinkReach reach_;
