@@ -36,8 +36,8 @@ constexpr microseconds kClockTolerance = 20ms;
 constexpr microseconds kClockStep = 125us;
 // The server's interpolated timing is unreliable for a while after a stream starts.
 constexpr auto kTimingSettles = 1s;
-// How far the server's first report of a stream played may be from its anchor before
-// the mapping is taken from it: beyond what a report can be off by (PipeWire reports
+// How far the server's first reports of a new stream may be from its anchor before the
+// mapping is taken from them (see TakeTiming): beyond what a report can be off by (PipeWire reports
 // the read position in its graph's periods, some 20 ms, and was seen 40 ms off).
 constexpr microseconds kAnchorTolerance = 50ms;
 // How long the largest sink latency reported while playing stands (see SinkReach):
@@ -231,6 +231,8 @@ void PulseClipPlayer::Service::TakeQueued() {
     return plan == nullptr || !plan->starts.empty();
   });
   if (corked_ && !sounds) return;  // nothing was planned: nothing to take back either
+  // The clock follows the server's time once the stream has run a while, and on a new
+  // stream not before the server has reported it played: until then that time stands.
   if (corked_) {
     Uncork(now);
   } else if (pa_usec_t heard = 0; checked_ == Checked::Played &&
