@@ -356,7 +356,7 @@ void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* s
     pa_operation* op = pa_stream_cork(service->stream_, 1, nullptr, nullptr);
     if (op != nullptr) pa_operation_unref(op);
     service->corked_ = true;
-    service->schedule_.Clear();
+    service->schedule_.Corked(SinceEpoch(Clock::now()).count());
   }
 }
 

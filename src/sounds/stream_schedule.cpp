@@ -56,6 +56,12 @@ std::int64_t StreamSchedule::Rejoin(std::span<const Planned> starts, std::int64_
   return timeline_.ReplaceFrom(soonest, std::move(placed));
 }
 
+void StreamSchedule::Corked(std::int64_t now) {
+  const std::int64_t planned_to = std::min(planned_to_, now);
+  Clear();
+  planned_to_ = planned_to;
+}
+
 void StreamSchedule::Clear() {
   timeline_.Clear();
   lateness_ = 0;

@@ -67,6 +67,12 @@ class StreamSchedule {
   // A new run of sound: nothing placed, no lateness carried.
   void Clear();
 
+  // The stream corked at the moment `now`: nothing placed sounds any more and no
+  // lateness is carried, but a start planned before `now` and confirmed only now (the
+  // thread that confirms it was held up past the cork) was heard or taken back: it
+  // plays nothing.
+  void Corked(std::int64_t now);
+
  private:
   // Where a start that is not placed yet goes, taking on its lateness if it is late.
   std::int64_t Place(Timed at, std::int64_t soonest, Late late);
