@@ -39,7 +39,7 @@ say "step cost on a 1,000,000-key string"
 pulse_start || exit 1
 xvfb_start || exit 1
 recording=$services_dir/sink.raw
-"$bin/sink_recorder" "$recording" "$recording.t0" &
+"$build/tests/support/recording/sink_recorder" "$recording" "$recording.t0" &
 recorder=$!
 sink_settle "$recording"
 

@@ -26,9 +26,9 @@ std::int64_t ClipTimeline::Place(Clip clip) {
   return clip.first;
 }
 
-std::int64_t ClipTimeline::ReplaceAfter(std::int64_t after, std::vector<Clip> clips) {
+template <typename Replaced>
+std::int64_t ClipTimeline::ReplaceIf(Replaced replaced, std::vector<Clip> clips) {
   std::int64_t changed = kUnchanged;
-  const auto replaced = [after](const Clip& clip) { return clip.moment > after; };
   for (const Clip& old : clips_) {
     if (replaced(old) && std::ranges::find(clips, old) == clips.end()) {
       changed = std::min(changed, old.first);
@@ -40,6 +40,15 @@ std::int64_t ClipTimeline::ReplaceAfter(std::int64_t after, std::vector<Clip> cl
   std::erase_if(clips_, replaced);
   for (const Clip& clip : clips) Place(clip);
   return changed;
+}
+
+std::int64_t ClipTimeline::ReplaceAfter(std::int64_t after, std::vector<Clip> clips) {
+  return ReplaceIf([after](const Clip& clip) { return clip.moment > after; }, std::move(clips));
+}
+
+std::int64_t ClipTimeline::ReplaceFrom(std::int64_t position, std::vector<Clip> clips) {
+  return ReplaceIf([position](const Clip& clip) { return clip.first >= position; },
+                   std::move(clips));
 }
 
 const ClipTimeline::Clip* ClipTimeline::Find(Samples samples, std::int64_t moment,

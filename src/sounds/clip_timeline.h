@@ -35,6 +35,10 @@ class ClipTimeline {
   // their first samples. Returns the first position whose sound changed.
   std::int64_t ReplaceAfter(std::int64_t after, std::vector<Clip> clips);
 
+  // Replaces every clip that begins at `position` or later by `clips`, in order of
+  // their first samples. Returns the first position whose sound changed.
+  std::int64_t ReplaceFrom(std::int64_t position, std::vector<Clip> clips);
+
   // A clip of these samples asked for within `tolerance` of `moment`, or nullptr.
   const Clip* Find(Samples samples, std::int64_t moment, std::int64_t tolerance) const;
 
@@ -53,6 +57,10 @@ class ClipTimeline {
   const std::vector<Clip>& Clips() const { return clips_; }
 
  private:
+  // Replaces the clips `replaced` says by `clips`.
+  template <typename Replaced>
+  std::int64_t ReplaceIf(Replaced replaced, std::vector<Clip> clips);
+
   // Where clip `i` stops sounding: its end, or where the next one begins.
   std::int64_t StopOf(std::size_t i) const;
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "sequencer/step_planner.h"
 #include "sounds/clip_set.h"
@@ -35,10 +36,14 @@ constexpr microseconds kClockTolerance = 20ms;
 constexpr microseconds kClockStep = 125us;
 // The server's interpolated timing is unreliable for a while after a stream starts.
 constexpr auto kTimingSettles = 1s;
+// How far the server's first reports of a new stream may be from its anchor before the
+// mapping is taken from them (see TakeTiming): beyond what a report can be off by (PipeWire reports
+// the read position in its graph's periods, some 20 ms, and was seen 40 ms off).
+constexpr microseconds kAnchorTolerance = 50ms;
+// How long the largest sink latency reported while playing stands (see SinkReach):
+// longer than the server's reports are apart (1.5 s at most).
+constexpr microseconds kLatencyMemory = 2s;
 constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
-// Never rewrite more than the server still holds unplayed: the plan written ahead and a
-// clip beyond it.
-constexpr std::int64_t kMaxRewrite = kClipSampleRate * 2;
 constexpr auto kReconnectDelay = 3s;
 
 // Who is playing, for the desktop's mixer and for the server, which remembers the
@@ -70,7 +75,8 @@ std::uint32_t BytesFor(microseconds span) {
 
 }  // namespace
 
-PulseClipPlayer::Service::Service() : clock_(kClipSampleRate, kClockTolerance, kClockStep) {
+PulseClipPlayer::Service::Service()
+    : reach_(kLatencyMemory), clock_(kClipSampleRate, kClockTolerance, kClockStep) {
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   mainloop_ = pa_threaded_mainloop_new();
   if (mainloop_ == nullptr || wake_fd_ < 0) return;
@@ -157,6 +163,7 @@ void PulseClipPlayer::Service::Disconnect() {
   if (stream_ != nullptr) {
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -181,6 +188,7 @@ void PulseClipPlayer::Service::OpenStream() {
   if (stream_ == nullptr) return;
   pa_stream_set_state_callback(stream_, &Service::OnStreamState, this);
   pa_stream_set_write_callback(stream_, &Service::OnWritable, this);
+  pa_stream_set_latency_update_callback(stream_, &Service::OnTiming, this);
   // prebuf 0: the stream starts and stops only by corking and never stalls on an
   // underrun, so its positions keep pace with the clock.
   pa_buffer_attr attr{};
@@ -194,7 +202,9 @@ void PulseClipPlayer::Service::OpenStream() {
                                      PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
   corked_ = true;
   written_ = 0;
-  rendered_ahead_ = {};
+  reach_.Clear();
+  checked_ = Checked::Played;
+  heard_.reset();
   schedule_.Clear();
   fresh_ = true;
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
@@ -221,17 +231,19 @@ void PulseClipPlayer::Service::TakeQueued() {
     return plan == nullptr || !plan->starts.empty();
   });
   if (corked_ && !sounds) return;  // nothing was planned: nothing to take back either
+  // The clock follows the server's time once the stream has run a while, and on a new
+  // stream not before the server has reported it played: until then that time stands.
   if (corked_) {
     Uncork(now);
-  } else if (pa_usec_t heard = 0;
-             now - uncorked_at_ >= kTimingSettles && pa_stream_get_time(stream_, &heard) == 0) {
+  } else if (pa_usec_t heard = 0; checked_ == Checked::Played &&
+                                  now - uncorked_at_ >= kTimingSettles &&
+                                  pa_stream_get_time(stream_, &heard) == 0) {
     clock_.Correct(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
   }
-  // On a new stream, what fell due before it was there is not played late: the sound
-  // joins the plan where it stands.
+  // On a new stream, what fell due before it was there, or before the server plays
+  // it, is not played late: the sound joins the plan where it stands.
   const StreamSchedule::Late late =
       fresh_ ? StreamSchedule::Late::Skip : StreamSchedule::Late::Follow;
-  fresh_ = false;
   const std::int64_t soonest = Soonest(now);
   std::int64_t changed = ClipTimeline::kUnchanged;
   for (const StartQueue::Item& item : items) {
@@ -263,13 +275,9 @@ StreamSchedule::Timed PulseClipPlayer::Service::Timed(SteadyClock::time_point mo
 }
 
 std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) {
-  // The reported latency is a snapshot of a sink that renders in blocks: the largest
-  // seen is how far it may have rendered by now.
-  if (const pa_timing_info* timing = pa_stream_get_timing_info(stream_)) {
-    rendered_ahead_ = std::max(rendered_ahead_, microseconds(timing->sink_usec));
-  }
-  return std::max(clock_.PositionAt(SinceEpoch(now) + rendered_ahead_ + kWriteMargin),
-                  written_ - kMaxRewrite);
+  // Never before what the server said it had read: that is gone, whatever the mapping.
+  return std::max(clock_.PositionAt(reach_.Reach(SinceEpoch(now)) + kWriteMargin),
+                  heard_ ? heard_->position : std::numeric_limits<std::int64_t>::min());
 }
 
 void PulseClipPlayer::Service::Uncork(Clock::time_point now) {
@@ -284,6 +292,60 @@ void PulseClipPlayer::Service::Uncork(Clock::time_point now) {
   if (op != nullptr) pa_operation_unref(op);
   corked_ = false;
   uncorked_at_ = now;
+  // A new stream's anchor came from nothing or from a server just started: it is
+  // checked (TakeTiming). Later runs of sound anchor on a stream the server has
+  // reported playing, as before.
+  if (fresh_) checked_ = Checked::Nothing;
+  heard_.reset();
+}
+
+void PulseClipPlayer::Service::OnTiming(pa_stream*, void* self) {
+  static_cast<Service*>(self)->TakeTiming();
+}
+
+void PulseClipPlayer::Service::TakeTiming() {
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+  if (timing == nullptr) return;
+  const Clock::time_point now = Clock::now();
+  // The report was current at its timestamp; what the sink takes next is heard its
+  // latency later. (The raw report, not pa_stream_get_time, which stands still while
+  // the stream is not played and never goes back.)
+  const microseconds current = SinceEpoch(now) - microseconds(pa_timeval_age(&timing->timestamp));
+  const microseconds latency(timing->sink_usec);
+  reach_.Report(current, latency, timing->playing != 0);
+  // A read index from before the last cork or uncork is no measure of the stream now.
+  if (corked_ || timing->read_index_corrupt != 0) return;
+  heard_ = StreamClock::Heard{timing->read_index / kBytesPerSample, current + latency};
+  // A new stream's anchor was taken at its first uncork from nothing at all, no report
+  // having come yet. After a server restart, a sink that a recorder on its monitor
+  // held at a long latency plays out what it had rendered before (well over a second,
+  // shortened in steps as it rewinds) before it takes anything of ours, so the new
+  // stream is heard that much later than its anchor says, and every key would lag the
+  // window by it until the stream corks. So the anchor is checked at the server's first
+  // report after that uncork (nothing placed yet is heard late) and at its first report
+  // of the stream played (where it really is heard), once each: never whenever the
+  // timing strays, which an underrun, a stall or a report from before a cork would make
+  // it do.
+  const bool played = timing->playing != 0;
+  if (checked_ == Checked::Played || (checked_ == Checked::Reported && !played)) return;
+  checked_ = played ? Checked::Played : Checked::Reported;
+  if (played) fresh_ = false;
+  if (!clock_.Near(*heard_, kAnchorTolerance)) Reanchor(*heard_, now);
+}
+
+void PulseClipPlayer::Service::Reanchor(StreamClock::Heard heard, Clock::time_point now) {
+  clock_.Anchor(heard.position, heard.at);
+  // The plan is placed again by the moments it was asked for, and what now falls due
+  // before the soonest position is left out, as when a new stream joins the plan;
+  // what the server may have taken stays.
+  const std::int64_t soonest = Soonest(now);
+  std::vector<StreamSchedule::Planned> again;
+  for (const ClipTimeline::Clip& clip : schedule_.Timeline().Clips()) {
+    if (clip.first < soonest) continue;
+    again.push_back({clip.samples, Timed(Clock::time_point(microseconds(clip.moment)))});
+  }
+  RewriteFrom(std::max(schedule_.Rejoin(again, soonest), soonest));
+  WriteUpTo(schedule_.Timeline().End());
 }
 
 void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* self) {
@@ -294,7 +356,7 @@ void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* s
     pa_operation* op = pa_stream_cork(service->stream_, 1, nullptr, nullptr);
     if (op != nullptr) pa_operation_unref(op);
     service->corked_ = true;
-    service->schedule_.Clear();
+    service->schedule_.Corked(SinceEpoch(Clock::now()).count());
   }
 }
 

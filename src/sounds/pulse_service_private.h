@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sounds/pulse_clip_player.h"
+#include "sounds/sink_reach.h"
 #include "sounds/start_queue.h"
 #include "sounds/stream_clock.h"
 #include "sounds/stream_schedule.h"
@@ -42,6 +43,7 @@ class PulseClipPlayer::Service {
   static void OnContextState(pa_context* context, void* self);
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
+  static void OnTiming(pa_stream* stream, void* self);
 
   void Wake();
   void HandleWake();
@@ -53,6 +55,13 @@ class PulseClipPlayer::Service {
   // A moment and the stream position it is due at.
   StreamSchedule::Timed Timed(SteadyClock::time_point moment) const;
   void Uncork(Clock::time_point now);
+  // A timing report from the server: how far the sink has rendered, and where the
+  // stream is heard.
+  void TakeTiming();
+  // The server's first report after a new stream's uncork, or of it played, says it is
+  // heard at `heard` rather than where the anchor put it: the mapping is taken from the
+  // server, and the plan is placed again by its moments.
+  void Reanchor(StreamClock::Heard heard, Clock::time_point now);
   std::int64_t Soonest(Clock::time_point now);
   void WriteUpTo(std::int64_t position);
   void RewriteFrom(std::int64_t position);
@@ -67,10 +76,13 @@ class PulseClipPlayer::Service {
   pa_stream* stream_ = nullptr;
   std::optional<Clock::time_point> last_connect_;
   bool corked_ = true;
-  bool fresh_ = true;  // nothing placed on this stream yet
+  bool fresh_ = true;  // the server has not reported this stream played yet
   Clock::time_point uncorked_at_;
-  std::int64_t written_ = 0;  // stream position after the last sample written
-  std::chrono::microseconds rendered_ahead_{};
+  // What the server has reported of a new stream since its first uncork.
+  enum class Checked { Nothing, Reported, Played } checked_ = Checked::Played;
+  std::optional<StreamClock::Heard> heard_;  // by the server's latest report
+  std::int64_t written_ = 0;                 // stream position after the last sample written
+  SinkReach reach_;
   StreamSchedule schedule_;
   StreamClock clock_;
   std::vector<std::uint8_t> buffer_;

@@ -20,9 +20,13 @@ std::int64_t StreamClock::FirstSample(Micros due, std::int64_t soonest) const {
   return std::max(PositionAt(due), soonest);
 }
 
+bool StreamClock::Near(Heard heard, Micros tolerance) const {
+  return std::llabs(heard.position - PositionAt(heard.at)) * 1'000'000 <= tolerance.count() * rate_;
+}
+
 bool StreamClock::Correct(std::int64_t position, Micros at) {
+  if (Near({position, at}, tolerance_)) return false;
   const std::int64_t off = position - PositionAt(at);
-  if (std::llabs(off) * 1'000'000 <= tolerance_.count() * rate_) return false;
   // Moving the instant of the anchor, not its position, keeps sub-sample steps.
   at_ += off > 0 ? -step_ : step_;
   return true;

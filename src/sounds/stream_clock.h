@@ -13,6 +13,12 @@ class StreamClock {
  public:
   using Micros = std::chrono::microseconds;  // since the steady clock's epoch
 
+  // Stream position `position` is heard at `at`.
+  struct Heard {
+    std::int64_t position = 0;
+    Micros at{0};
+  };
+
   StreamClock(int rate, Micros tolerance, Micros step)
       : rate_(rate), tolerance_(tolerance), step_(step) {}
 
@@ -25,6 +31,9 @@ class StreamClock {
   // server has not taken yet) when that is later. Only a late clip moves; the clips
   // after it are placed by their own moments, back on the grid.
   std::int64_t FirstSample(Micros due, std::int64_t soonest) const;
+
+  // Whether the mapping puts `heard` within `tolerance` of where the server heard it.
+  bool Near(Heard heard, Micros tolerance) const;
 
   // The server reports `position` heard at `at`: if that is further from the mapping
   // than the tolerance, moves the mapping one step toward it. Returns whether it did.

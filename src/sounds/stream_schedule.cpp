@@ -47,6 +47,21 @@ std::int64_t StreamSchedule::Plan(std::int64_t from, std::int64_t until,
   return timeline_.ReplaceAfter(after, std::move(planned));
 }
 
+std::int64_t StreamSchedule::Rejoin(std::span<const Planned> starts, std::int64_t soonest) {
+  lateness_ = 0;
+  std::vector<ClipTimeline::Clip> placed;
+  for (const Planned& start : starts) {
+    if (start.at.due >= soonest) placed.push_back({start.samples, start.at.due, start.at.moment});
+  }
+  return timeline_.ReplaceFrom(soonest, std::move(placed));
+}
+
+void StreamSchedule::Corked(std::int64_t now) {
+  const std::int64_t planned_to = std::min(planned_to_, now);
+  Clear();
+  planned_to_ = planned_to;
+}
+
 void StreamSchedule::Clear() {
   timeline_.Clear();
   lateness_ = 0;

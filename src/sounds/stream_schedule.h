@@ -53,11 +53,25 @@ class StreamSchedule {
   std::int64_t Plan(std::int64_t from, std::int64_t until, std::span<const Planned> starts,
                     std::int64_t soonest, Late late = Late::Follow);
 
+  // The stream's mapping was taken anew (the server's first report after the stream
+  // started said it is heard elsewhere): `starts` are the clips from `soonest` on, due
+  // where their moments now map. They are placed there, with no lateness carried,
+  // except those now due before `soonest`: as when a new stream joins the plan, they
+  // are left out. What the server may have taken already stays as it is, and what was
+  // planned stays planned. Returns the first position whose sound changed.
+  std::int64_t Rejoin(std::span<const Planned> starts, std::int64_t soonest);
+
   const ClipTimeline& Timeline() const { return timeline_; }
   void ForgetBefore(std::int64_t position) { timeline_.ForgetBefore(position); }
 
   // A new run of sound: nothing placed, no lateness carried.
   void Clear();
+
+  // The stream corked at the moment `now`: nothing placed sounds any more and no
+  // lateness is carried, but a start planned before `now` and confirmed only now (the
+  // thread that confirms it was held up past the cork) was heard or taken back: it
+  // plays nothing.
+  void Corked(std::int64_t now);
 
  private:
   // Where a start that is not placed yet goes, taking on its lateness if it is late.

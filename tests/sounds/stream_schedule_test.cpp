@@ -83,6 +83,18 @@ TEST(StreamSchedule, ANewStreamJoinsThePlanWhereItStands) {
   EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{2400, 4000}));
 }
 
+TEST(StreamSchedule, AfterACorkALateConfirmationOfAStartHeardBeforePlaysNothing) {
+  StreamSchedule schedule;
+  const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300)};
+  schedule.Plan(0, 1600'000, plan, 0);
+  // Both played; the stream corked at 2 s while the thread that confirms them was held.
+  schedule.Corked(2000'000);
+  EXPECT_EQ(schedule.Start(kA, At(300), 16000), ClipTimeline::kUnchanged);
+  // A start after the cork, a new run of sound, sounds.
+  EXPECT_EQ(schedule.Start(kA, At(2100), 16000), 16800);
+  EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{16800}));
+}
+
 TEST(StreamSchedule, AKeysOwnClickCutsInAtOnceAndThePlanGoesOn) {
   StreamSchedule schedule;
   const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300)};
