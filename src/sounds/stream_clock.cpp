@@ -1,6 +1,5 @@
 #include "sounds/stream_clock.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "sounds/floor_div.h"
@@ -14,10 +13,6 @@ void StreamClock::Anchor(std::int64_t position, Micros at) {
 
 std::int64_t StreamClock::PositionAt(Micros at) const {
   return position_ + FloorDiv((at - at_).count() * rate_, 1'000'000);
-}
-
-std::int64_t StreamClock::FirstSample(Micros due, std::int64_t soonest) const {
-  return std::max(PositionAt(due), soonest);
 }
 
 bool StreamClock::Near(Heard heard, Micros tolerance) const {

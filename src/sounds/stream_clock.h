@@ -27,11 +27,6 @@ class StreamClock {
 
   std::int64_t PositionAt(Micros at) const;
 
-  // Where a clip due at `due` begins: there, or at `soonest` (the first position the
-  // server has not taken yet) when that is later. Only a late clip moves; the clips
-  // after it are placed by their own moments, back on the grid.
-  std::int64_t FirstSample(Micros due, std::int64_t soonest) const;
-
   // Whether the mapping puts `heard` within `tolerance` of where the server heard it.
   bool Near(Heard heard, Micros tolerance) const;
 

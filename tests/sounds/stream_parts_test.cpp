@@ -2,7 +2,6 @@
 // mapping moments to stream positions.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -70,57 +69,6 @@ TEST(StreamClock, SpacesPositionsExactlyAsTheInstants) {
   EXPECT_EQ(clock.PositionAt(microseconds(5'000'124)), 1000);  // under one sample
   EXPECT_EQ(clock.PositionAt(microseconds(5'000'125)), 1001);
   EXPECT_EQ(clock.PositionAt(microseconds(4'999'999)), 999);  // floor before the anchor
-}
-
-// The stream at 8000 samples per second, position 1000 heard at 5 s; clips due 10 ms
-// after moments on a grid of 200 ms (1600 samples).
-StreamClock GridClock() {
-  StreamClock clock(8000, microseconds(4000), microseconds(500));
-  clock.Anchor(1000, microseconds(5'000'000));
-  return clock;
-}
-
-microseconds Due(int key) { return microseconds(5'000'000 + 200'000 * key + 10'000); }
-
-struct PlacementCase {
-  const char* name;
-  int key;               // on the grid
-  std::int64_t soonest;  // the first position the server has not taken
-  std::int64_t first;
-};
-
-class FirstSample : public ::testing::TestWithParam<PlacementCase> {};
-
-TEST_P(FirstSample, IsTheDuePositionUnlessThatIsTaken) {
-  EXPECT_EQ(GridClock().FirstSample(Due(GetParam().key), GetParam().soonest), GetParam().first);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FirstSample,
-                         ::testing::Values(PlacementCase{"OnTime", 0, 1000, 1080},
-                                           PlacementCase{"OnTimeLater", 3, 2000, 1080 + 3 * 1600},
-                                           PlacementCase{"JustInTime", 1, 2680, 2680},
-                                           PlacementCase{"LateBySome", 1, 2681, 2681},
-                                           PlacementCase{"LateByAWholeStep", 1, 4300, 4300}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The stream as written so far, then rewritten from the late clip's first sample on,
-// as the service does when a clip cuts in.
-TEST(FirstSample, ALateClipCutsOffTheOneBeforeWhereItBeginsAndTheNextIsOnTheGrid) {
-  const StreamClock clock = GridClock();
-  const std::vector<std::uint8_t> first(2000 * 2, 5);
-  const auto late = Samples({7, 8});
-  ClipTimeline timeline;
-  timeline.Place({first, clock.FirstSample(Due(0), 1000)});
-  std::vector<std::uint8_t> stream = Rendered(timeline, 1000, 2000);
-  const std::int64_t late_at = clock.FirstSample(Due(1), 2700);
-  EXPECT_EQ(late_at, 2700);
-  timeline.Place({late, late_at});
-  const auto rewritten = Rendered(timeline, late_at, 3000 - static_cast<int>(late_at));
-  std::ranges::copy(rewritten, stream.begin() + (late_at - 1000) * 2);
-  EXPECT_EQ(std::vector<std::uint8_t>(stream.begin() + (2698 - 1000) * 2,
-                                      stream.begin() + (2703 - 1000) * 2),
-            (std::vector<std::uint8_t>{5, 5, 5, 5, 7, 0, 8, 0, 0, 0}));
-  EXPECT_EQ(clock.FirstSample(Due(2), 2800), 1080 + 2 * 1600);
 }
 
 struct Report {
