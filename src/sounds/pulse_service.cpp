@@ -44,7 +44,10 @@ constexpr microseconds kAnchorTolerance = 50ms;
 // longer than the server's reports are apart (1.5 s at most).
 constexpr microseconds kLatencyMemory = 2s;
 constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
-constexpr auto kReconnectDelay = 3s;
+// A missing server is tried again at the first start this long after the last try: the
+// keys come back soon after the server does, and a refused connection costs next to
+// nothing; with nothing playing there are no starts and no tries.
+constexpr auto kReconnectDelay = 1s;
 
 // Who is playing, for the desktop's mixer and for the server, which remembers the
 // output chosen for it. The id and icon are those the desktop entry installs. The role
