@@ -6,7 +6,7 @@
 # means most, by its labels: timing to the sample, memory and the package in the release
 # build, which compiles only what those run; everything else under the sanitizers.
 # Tests that can share the machine run side by side; each end-to-end test starts its own
-# display and sound server.
+# display and sound server. The sanitizer build compiles while the release tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,16 +39,40 @@ run_tests() {
 
 timed install scripts/install-deps.sh test
 
-for preset in release asan fuzz; do
-  echo "== $preset build"
-  if timed "$preset build" scripts/build.sh "$preset"; then
-    timed "$preset tests" run_tests "$preset"
-  else
-    failed=$((failed + 1))
-  fi
-done
+echo "== release build"
+release_built=0
+timed "release build" scripts/build.sh release && release_built=1 || failed=$((failed + 1))
+
+# The sanitizer build compiles beside the release build's tests, at the lowest priority:
+# those tests spend their time waiting on sound and displays, a waking test takes the
+# processor from the build at once, and the ones that judge sound to the sample judge
+# what the sound service wrote ahead of time.
+echo "== asan build, beside the release tests (its output follows them)"
+asan_log=$(mktemp)
+asan_start=$SECONDS
+nice -n 19 scripts/build.sh asan >"$asan_log" 2>&1 &
+asan_build=$!
+[ "$release_built" = 0 ] || timed "release tests" run_tests release
+asan_status=0
+wait "$asan_build" || asan_status=$?
+stage_times+=("$(printf '  %-16s %4d s (beside the release tests)' "asan build" $((SECONDS - asan_start)))")
+cat "$asan_log"
+rm -f "$asan_log"
+if [ "$asan_status" -eq 0 ]; then
+  timed "asan tests" run_tests asan
+else
+  failed=$((failed + 1))
+fi
+
+echo "== fuzz build"
+if timed "fuzz build" scripts/build.sh fuzz; then
+  timed "fuzz tests" run_tests fuzz
+else
+  failed=$((failed + 1))
+fi
 
 echo "stage times:"
 printf '%s\n' "${stage_times[@]}"
+printf '  %-16s %4d s\n' total "$SECONDS"
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
