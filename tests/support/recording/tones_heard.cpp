@@ -21,9 +21,11 @@ constexpr int kQuietWindows = 2;
 // before it, so that a match too late scores lower, and the ramp with some full tone.
 constexpr int kBefore = kWindow;
 constexpr int kCompared = 10 * kWindow;
-// A tone's beginning lies within the window found loud first or the one before it.
+// A tone's beginning lies within the window found loud first or the one before it, or
+// just after it: the sink's resampler rings ahead of a tone's first sample, and that
+// ringing can make the window before the tone loud.
 constexpr int kSearchBefore = 2 * kWindow;
-constexpr int kSearchAfter = kWindow;
+constexpr int kSearchAfter = 2 * kWindow;
 constexpr int kInterpolationTaps = 16;
 constexpr std::array<int, 4> kLowGroup{697, 770, 852, 941};
 constexpr std::array<int, 4> kHighGroup{1209, 1336, 1477, 1633};

@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
              {{"s4", 2222}, {"ks8", 2222 + 9600 + 2}},
              0.1,
              "48",
-             {ToneSet::Long, ToneSet::Short}}),
+             {ToneSet::Long, ToneSet::Short}},
+        // The interpolation ahead of the tone's first sample (at 3410) is loud in the
+        // millisecond before the one the tone begins in.
+        Case{"loud_just_ahead_of_the_tone", {{"ks2", 1010}}, 1.0, "2", {ToneSet::Short}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindsClips, NothingInSilenceOrInAToneAlreadySounding) {
