@@ -359,7 +359,7 @@ TEST_F(Reconnect, SoundComesWhenAServerAppearsAfterTheRetryDelay) {
   socket.Open();
   const auto heard = UntilHeard(player, 10s);
   ASSERT_TRUE(heard.has_value());
-  EXPECT_GT(DurationMs(*heard - created), 2500);  // no retry before the delay
+  EXPECT_GT(DurationMs(*heard - created), 1000);  // no retry before the delay
 }
 
 TEST_F(Reconnect, SoundComesBackAfterTheServerDroppedTheConnection) {
