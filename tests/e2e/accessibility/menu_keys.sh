@@ -6,15 +6,7 @@
 # typed next replaces the selection.
 set -uo pipefail
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/../../../scripts/lib/window.sh"
-source "$here/../../../scripts/lib/atspi.sh"
-source "$here/../window/atspi_controls.sh"
-trap 'app_stop; atspi_stop; services_stop' EXIT
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/../window/atspi_controls.sh"
 
 # The "Web " box is the window captioned with the application title alone.
 box_shown() { xdotool search --onlyvisible --name '^Quimbel$' >/dev/null 2>&1; }
@@ -27,9 +19,7 @@ wait_box() {
   return 1
 }
 
-xvfb_start || exit 1
-atspi_start || exit 1
-program_start "$program" || { echo "no window" >&2; exit 1; }
+desktop_with_program "$program" || exit 1
 # With no window manager the keyboard follows the pointer, and a click makes the
 # window the active one.
 click_control text Secuencia

@@ -1,6 +1,25 @@
-# Sourced after services.sh, window.sh and atspi.sh by the window tests that work the
-# controls as a user does but find them as a screen reader does: by role and name over
-# the accessibility bus, each at the rectangle the program reports for it.
+# Sourced by the window tests that work the controls as a user does but find them as a
+# screen reader does: by role and name over the accessibility bus, each at the rectangle
+# the program reports for it.
+
+_atspi_controls_lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib" && pwd)"
+source "$_atspi_controls_lib/services.sh"
+source "$_atspi_controls_lib/window.sh"
+source "$_atspi_controls_lib/atspi.sh"
+
+# The test's failed checks, each told on its own line.
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Starts a display, the accessibility bus, with "openbox" as $2 a window manager, and
+# the program $1 on them; all of it stops when the test exits.
+desktop_with_program() {
+  trap 'app_stop; atspi_stop; services_stop' EXIT
+  xvfb_start || return 1
+  atspi_start || return 1
+  [ "${2:-}" != openbox ] || openbox_start || return 1
+  program_start "$1" || { echo "no window" >&2; return 1; }
+}
 
 atspi_window_py="$(cd "$(dirname "${BASH_SOURCE[0]}")/../accessibility" && pwd)/atspi_window.py"
 

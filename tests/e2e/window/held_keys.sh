@@ -5,20 +5,9 @@
 # held key (X sends release and press pairs); with "openbox", under a window manager.
 set -uo pipefail
 program=$1 manager=${2:-}
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/../../../scripts/lib/window.sh"
-source "$here/../../../scripts/lib/atspi.sh"
-source "$here/atspi_controls.sh"
-trap 'app_stop; atspi_stop; services_stop' EXIT
+source "$(dirname "$0")/atspi_controls.sh"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-xvfb_start || exit 1
-atspi_start || exit 1
-[ "$manager" = openbox ] && { openbox_start || exit 1; }
-program_start "$program" || { echo "no window" >&2; exit 1; }
+desktop_with_program "$program" "$manager" || exit 1
 pointer_into_window
 
 # Each case: role | name | key held | what one click does (append KEY, or toggle).

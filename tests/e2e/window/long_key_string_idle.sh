@@ -5,20 +5,12 @@
 # program uses at most one clock tick of CPU in 10 s.
 set -uo pipefail
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/../../../scripts/lib/window.sh"
-source "$here/../../../scripts/lib/atspi.sh"
-source "$here/atspi_controls.sh"
-trap 'app_stop; atspi_stop; services_stop' EXIT
+source "$(dirname "$0")/atspi_controls.sh"
 
-xvfb_start || exit 1
-atspi_start || exit 1
-program_start "$program" || { echo "no window" >&2; exit 1; }
+desktop_with_program "$program" || exit 1
 click_control text Secuencia
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
-failures=0
 # Each case: how many times | the text repeated.
 for case in "1000000|1" "125000|1aé€😀 #"; do
   IFS='|' read -r count unit <<<"$case"
@@ -29,6 +21,6 @@ for case in "1000000|1" "125000|1aé€😀 #"; do
   sleep 10
   used=$(($(cpu_ticks) - before))
   echo "caret in a box of $count x '$unit': $used ticks of CPU in 10 s"
-  [ "$used" -le 1 ] || { echo "FAIL: the idle box used $used ticks" >&2; failures=$((failures + 1)); }
+  [ "$used" -le 1 ] || fail "the idle box used $used ticks"
 done
 exit $((failures > 0))

@@ -6,16 +6,9 @@
 # the first by 8 MB at most (each paste kept for undo would add some 20 MB).
 set -uo pipefail
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/../../../scripts/lib/window.sh"
-source "$here/../../../scripts/lib/atspi.sh"
-source "$here/atspi_controls.sh"
-trap 'app_stop; atspi_stop; services_stop' EXIT
+source "$(dirname "$0")/atspi_controls.sh"
 
-xvfb_start || exit 1
-atspi_start || exit 1
-program_start "$program" || { echo "no window" >&2; exit 1; }
+desktop_with_program "$program" || exit 1
 click_control text Secuencia
 control settext text Secuencia 100000 1234567890
 xdotool key ctrl+a ctrl+c

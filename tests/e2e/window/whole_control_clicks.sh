@@ -5,19 +5,9 @@
 # box toggles and a radio button becomes the checked one.
 set -uo pipefail
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/../../../scripts/lib/window.sh"
-source "$here/../../../scripts/lib/atspi.sh"
-source "$here/atspi_controls.sh"
-trap 'app_stop; atspi_stop; services_stop' EXIT
+source "$(dirname "$0")/atspi_controls.sh"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-xvfb_start || exit 1
-atspi_start || exit 1
-program_start "$program" || { echo "no window" >&2; exit 1; }
+desktop_with_program "$program" || exit 1
 
 # Each control: role | name | its rectangle's size in the window | the other radio
 # button of its group (none for a check box).
