@@ -1,17 +1,14 @@
 // Quimbel: plays sequences of DTMF keys typed or clicked into its one window.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
-#include <cerrno>
 #include <thread>
 #include <vector>
 
 #include "display_check.h"
 #include "font_configuration.h"
+#include "process/standard_streams.h"
 #include "sounds/deferred_clip_player.h"
 #include "sounds/pulse_clip_player.h"
 #include "ui/Unit1.h"
@@ -22,18 +19,6 @@
 #include "ui/window_fonts.h"
 
 namespace {
-
-// A standard stream the caller closed is held by /dev/null, opened so that writing fails
-// there as on a closed stream: else the first connection made (to the display, the sound
-// server) would take its number, and Qt's messages would be written into it.
-void HoldClosedStandardStreams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      const int held = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-      if (held >= 0 && held != fd) ::close(held);
-    }
-  }
-}
 
 // With no session bus at all, libdbus would launch one (and write its files) for Qt's
 // accessibility bridge. A desktop session has a bus, by address or at the usual socket.
@@ -47,7 +32,7 @@ void NeverLaunchASessionBus() {
 }  // namespace
 
 int main(int, char* argv[]) {
-  HoldClosedStandardStreams();
+  quimbel::HoldClosedStandardStreams();
   const QString title = quimbel::ApplicationTitle(quimbel::RunningProgramPath());
   // The program reads no command line: Qt gets the program's name and nothing the user
   // typed, so its own options (-reverse, -style, -qwindowgeometry, -display...) change
