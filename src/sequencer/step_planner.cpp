@@ -19,15 +19,15 @@ class StartCollector final : public ClipPlayer {
 };
 
 // The real window as the player's steps read it, with copies of its timers on a
-// simulated clock whose zero is `from`. Only the user's " OK " and "Borra" write the
-// text and nothing shows the plan, so writes go nowhere.
+// simulated clock whose zero is `from`, or just before it (GridZero). Only the user's
+// " OK " and "Borra" write the text and nothing shows the plan, so writes go nowhere.
 class PlanWindow final : public WindowPort {
  public:
   PlanWindow(WindowPort& real, SteadyClock::time_point from, SequencePlayer*& player)
       : real_(real),
-        from_(from),
         timer1_(loop_, real.Timer1().Interval(), [&player] { player->Timer1Timer(); }),
-        timer2_(loop_, real.Timer2().Interval(), [&player] { player->Timer2Timer(); }) {
+        timer2_(loop_, real.Timer2().Interval(), [&player] { player->Timer2Timer(); }),
+        zero_(GridZero(real, from)) {
     TakeOver(real.Timer1(), timer1_);
     TakeOver(real.Timer2(), timer2_);
   }
@@ -43,7 +43,7 @@ class PlanWindow final : public WindowPort {
   Timer& Timer1() override { return timer1_; }
   Timer& Timer2() override { return timer2_; }
   SteadyClock::time_point Now() const override {
-    return from_ + (AtMillis(loop_.Moment()) - AtMillis(0));
+    return zero_ + (AtMillis(loop_.Moment()) - AtMillis(0));
   }
   void BlockingWait(int milliseconds) override { loop_.BlockingWait(milliseconds); }
   // The plan's own steps plan nothing further.
@@ -51,19 +51,32 @@ class PlanWindow final : public WindowPort {
   void Planned(SteadyClock::time_point) override {}
 
  private:
+  // The simulated clock counts whole milliseconds, and a click is handled at any
+  // instant: its zero is the last instant before `from` on the millisecond grid of the
+  // timer running, so that every step it plans falls exactly where that timer's ticks
+  // will.
+  static SteadyClock::time_point GridZero(WindowPort& real, SteadyClock::time_point from) {
+    for (const Timer* timer : {&real.Timer1(), &real.Timer2()}) {
+      if (timer->Enabled()) {
+        return timer->Due() - std::chrono::ceil<std::chrono::milliseconds>(timer->Due() - from);
+      }
+    }
+    return from;
+  }
+
   void TakeOver(const Timer& real, VirtualTimer& copy) {
     // Rounded up, as ticks come late and never early; only a timer started by a click
-    // while the other runs lies off the millisecond grid of `from`.
+    // while the other runs lies off the other's grid.
     if (real.Enabled()) {
-      copy.Resume(std::chrono::ceil<std::chrono::milliseconds>(real.Due() - from_).count());
+      copy.Resume(std::chrono::ceil<std::chrono::milliseconds>(real.Due() - zero_).count());
     }
   }
 
   WindowPort& real_;
-  SteadyClock::time_point from_;
   VirtualEventLoop loop_;
   VirtualTimer timer1_;
   VirtualTimer timer2_;
+  SteadyClock::time_point zero_;
 };
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sequencer/player_harness.h"
@@ -95,6 +97,32 @@ TEST_P(PlanHolds, EveryPlannedStartComesAndNoOther) {
 
 INSTANTIATE_TEST_SUITE_P(Player, PlanHolds, ::testing::ValuesIn(kPlanCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The real clock handles a click at any instant, off the millisecond grid the timers
+// run on: the plan made then still puts every step exactly where the ticks will fall.
+TEST(PlanAhead, PlanMadeBetweenMillisecondsKeepsTheTimersGrid) {
+  using std::chrono::microseconds;
+  for (const microseconds into : {microseconds(1), microseconds(300), microseconds(999)}) {
+    PlayerHarness h;
+    h.window().SetKeyText(U"123A*");
+    h.Ok(0);
+    h.Run(420);
+    const SteadyClock::time_point from = AtMillis(420) + into;
+    std::vector<std::pair<SteadyClock::time_point, std::string>> planned;
+    for (const PlannedStart& start : PlanAhead(h.state(), h.window(), from)) {
+      planned.emplace_back(start.moment, start.clip_name);
+    }
+    h.Run(20'000);
+    std::vector<std::pair<SteadyClock::time_point, std::string>> came;
+    for (const auto& start : h.sound.starts) {
+      if (start.moment > from && start.moment <= from + kPlanAhead) {
+        came.emplace_back(start.moment, start.clip);
+      }
+    }
+    ASSERT_FALSE(came.empty());
+    EXPECT_EQ(planned, came) << into.count() << " µs into the millisecond";
+  }
+}
 
 }  // namespace
 }  // namespace quimbel::testing
