@@ -5,6 +5,7 @@
 // long it runs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -18,7 +19,7 @@ namespace quimbel {
 
 class MixingClipPlayer final : public ClipPlayer {
  public:
-  // Each clip starts at its moment, in ms since the beginning of the track. Without a
+  // Each clip starts at its moment, counted from the beginning of the track. Without a
   // sink the track is only measured.
   explicit MixingClipPlayer(TrackSink* sink) : sink_(sink) {}
 
@@ -38,9 +39,12 @@ class MixingClipPlayer final : public ClipPlayer {
   bool Failed() const { return failed_; }
 
  private:
-  // The one place that says where a clip starts in the track.
+  // The one place that says where a clip starts in the track: the sample its moment
+  // falls in.
   static std::int64_t StartSample(SteadyClock::time_point moment) {
-    return MillisOf(moment) * kSamplesPerMs;
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(moment.time_since_epoch()).count();
+    return micros * kSamplesPerMs / 1000;
   }
   void WriteUpTo(std::int64_t end);
 

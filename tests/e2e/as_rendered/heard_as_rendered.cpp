@@ -1,0 +1,160 @@
+// Usage: heard_as_rendered TIMELINE RECORDING
+// Renders the session TIMELINE tells in simulated time and compares it, sample for
+// sample, with RECORDING (raw S16LE mono at 48 kHz, from the sink's monitor), from
+// 100 ms before " OK " to 300 ms after the last clip: that stretch must hold the
+// rendering and nothing else. Prints the figures as "name value" lines; exits 1 when
+// they differ.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "heard_comparison.h"
+#include "session_rendering.h"
+#include "sounds/clip_generator.h"
+#include "sounds/wav_format.h"
+#include "tones_heard.h"
+
+namespace quimbel {
+
+namespace {
+
+constexpr std::int64_t kBefore = 100 * kSamplesPerMs;
+constexpr std::int64_t kAfter = 300 * kSamplesPerMs;
+
+double Squared(double value) { return value * value; }
+std::size_t Index(std::int64_t at) { return static_cast<std::size_t>(at); }
+
+std::vector<std::int16_t> ReadRaw(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                           (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+  }
+  return samples;
+}
+
+// The session stopped right after the player's first key.
+SessionTimeline UpToFirstKey(SessionTimeline timeline) {
+  const auto step =
+      std::ranges::find(timeline.events, SessionEvent::Kind::Step, &SessionEvent::kind);
+  if (step != timeline.events.end()) timeline.events.erase(step + 1, timeline.events.end());
+  timeline.events.push_back({SessionEvent::Kind::Stop});
+  return timeline;
+}
+
+// Where the sound server took a click's clip, which sounds as soon as the service can
+// place it: the sink may already have played a little more of what it replaced. The
+// sample in the clip's leading silence, from `start` on, up to which `heard` holds best
+// what `without` (the session without the click's sound) held, and silence after it.
+std::int64_t TakenAt(std::span<const std::int16_t> heard, std::span<const std::int16_t> without,
+                     std::int64_t start) {
+  const std::int64_t end =
+      std::min<std::int64_t>({start + kSilenceSamples, std::ssize(heard), std::ssize(without)});
+  double before = 0;
+  double after = 0;
+  for (std::int64_t at = start; at < end; ++at) after += Squared(heard[Index(at)]);
+  std::int64_t best = start;
+  double least = after;
+  for (std::int64_t at = start; at < end; ++at) {
+    before += Squared(heard[Index(at)] - without[Index(at)]);
+    after -= Squared(heard[Index(at)]);
+    if (before + after < least) least = before + after, best = at + 1;
+  }
+  return best;
+}
+
+int Judge(const char* timeline_path, const char* recording_path) {
+  std::ifstream in(timeline_path);
+  std::string error;
+  const std::optional<SessionTimeline> timeline = ReadTimeline(in, error);
+  if (!timeline) {
+    std::cerr << timeline_path << ": " << error << '\n';
+    return 2;
+  }
+  const std::vector<std::int16_t> recording = ReadRaw(recording_path);
+  const std::vector<HeardTone> tones = FindTones(recording);
+  if (tones.empty()) {
+    std::cerr << "FAIL: nothing heard\n";
+    return 1;
+  }
+  const auto no_click = [](char, std::int64_t) { return std::optional<std::int64_t>{}; };
+  const SessionRendering first = RenderSession(UpToFirstKey(*timeline), no_click);
+  const std::int64_t offset = AlignTrack(recording, first.track, tones.front().first);
+
+  // A click's clip starts where the first tone of that key and the long set heard after
+  // the key the player started before it says.
+  std::vector<std::int64_t> clicks;
+  const auto place_click = [&](char key, std::int64_t after) -> std::optional<std::int64_t> {
+    for (const HeardTone& tone : tones) {
+      const double at = static_cast<double>(ClipStart(tone) - offset) / kUpsampling;
+      if (tone.key == key && tone.set == ToneSet::Long && at > static_cast<double>(after)) {
+        clicks.push_back(std::llround(at));
+        return clicks.back();
+      }
+    }
+    return std::nullopt;
+  };
+  const SessionRendering rendering = RenderSession(*timeline, place_click);
+  SessionTimeline unheard_clicks = *timeline;
+  unheard_clicks.sounds = false;
+  const SessionRendering without_clicks = RenderSession(unheard_clicks, no_click);
+  for (const SessionRendering* each : {&rendering, &without_clicks}) {
+    if (!each->error.empty()) {
+      std::cerr << "FAIL: the program did what the player would not, " << each->error << '\n';
+      return 1;
+    }
+  }
+
+  std::vector<std::int16_t> track(kBefore, 0);
+  track.insert(track.end(), rendering.track.begin(), rendering.track.end());
+  track.resize(track.size() + kAfter, 0);
+  const std::int64_t from = offset - kBefore * kUpsampling;
+  if (from < 0 || from + std::ssize(track) * kUpsampling > std::ssize(recording)) {
+    std::cerr << "FAIL: the recording does not hold the whole session\n";
+    return 1;
+  }
+  const std::vector<std::int16_t> heard = EverySixth(recording, from, std::ssize(track));
+  std::vector<std::int16_t> without(kBefore, 0);
+  without.insert(without.end(), without_clicks.track.begin(), without_clicks.track.end());
+  without.resize(track.size(), 0);
+  for (const std::int64_t click : clicks) {
+    const std::int64_t start = kBefore + click;
+    const std::int64_t taken = TakenAt(heard, without, start);
+    std::cout << "click_taken_after_ms " << static_cast<double>(taken - start) / kSamplesPerMs
+              << '\n';
+    std::copy(without.begin() + start, without.begin() + taken, track.begin() + start);
+  }
+  const Difference difference = Compare(heard, track);
+  const double worst = difference.worst_rms / difference.track_rms;
+  const double worst_ms = static_cast<double>(difference.worst_at - kBefore) / kSamplesPerMs;
+  std::cout << "compared_ms " << static_cast<double>(std::ssize(track)) / kSamplesPerMs << '\n'
+            << "tones_heard " << tones.size() << '\n'
+            << "whole_db " << difference.whole_db << '\n'
+            << "worst_ms_part " << worst << '\n'
+            << "worst_ms_at " << worst_ms << '\n';
+  if (!SoundsTheSame(difference)) {
+    std::cerr << "FAIL: the recording differs from the rendering by " << worst
+              << " of the tones' level in the millisecond from " << worst_ms
+              << " ms after \" OK \"\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace quimbel
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: heard_as_rendered TIMELINE RECORDING\n";
+    return 2;
+  }
+  return quimbel::Judge(argv[1], argv[2]);
+}
