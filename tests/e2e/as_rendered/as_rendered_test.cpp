@@ -166,5 +166,19 @@ TEST(HeardComparison, ARecordingOfTheTrackSoundsTheSameAndAFaultDoesNot) {
   }
 }
 
+TEST(HeardComparison, AClickIsTakenWhereTheClipItCutStopsBeingHeard) {
+  // The clip sounding, a tone; from `start` the click's leading silence.
+  const std::vector<std::int16_t> sounding = Rendered(U"5", ToneSet::Long, 1);
+  const std::int64_t start = (150 + 90) * kSamplesPerMs;
+  for (const std::int64_t later : {0, 1, 37, 120}) {
+    std::vector<std::int16_t> heard = sounding;
+    std::fill(heard.begin() + start + later, heard.end(), 0);
+    // The resampler rings after an abrupt cut.
+    heard[static_cast<std::size_t>(start + later)] = 175;
+    heard[static_cast<std::size_t>(start + later + 1)] = -42;
+    EXPECT_EQ(TakenAt(heard, sounding, start), start + later) << later;
+  }
+}
+
 }  // namespace
 }  // namespace quimbel::testing

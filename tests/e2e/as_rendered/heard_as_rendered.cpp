@@ -14,7 +14,6 @@
 
 #include "heard_comparison.h"
 #include "session_rendering.h"
-#include "sounds/clip_generator.h"
 #include "sounds/wav_format.h"
 #include "tones_heard.h"
 
@@ -24,9 +23,6 @@ namespace {
 
 constexpr std::int64_t kBefore = 100 * kSamplesPerMs;
 constexpr std::int64_t kAfter = 300 * kSamplesPerMs;
-
-double Squared(double value) { return value * value; }
-std::size_t Index(std::int64_t at) { return static_cast<std::size_t>(at); }
 
 std::vector<std::int16_t> ReadRaw(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,27 +42,6 @@ SessionTimeline UpToFirstKey(SessionTimeline timeline) {
   if (step != timeline.events.end()) timeline.events.erase(step + 1, timeline.events.end());
   timeline.events.push_back({SessionEvent::Kind::Stop});
   return timeline;
-}
-
-// Where the sound server took a click's clip, which sounds as soon as the service can
-// place it: the sink may already have played a little more of what it replaced. The
-// sample in the clip's leading silence, from `start` on, up to which `heard` holds best
-// what `without` (the session without the click's sound) held, and silence after it.
-std::int64_t TakenAt(std::span<const std::int16_t> heard, std::span<const std::int16_t> without,
-                     std::int64_t start) {
-  const std::int64_t end =
-      std::min<std::int64_t>({start + kSilenceSamples, std::ssize(heard), std::ssize(without)});
-  double before = 0;
-  double after = 0;
-  for (std::int64_t at = start; at < end; ++at) after += Squared(heard[Index(at)]);
-  std::int64_t best = start;
-  double least = after;
-  for (std::int64_t at = start; at < end; ++at) {
-    before += Squared(heard[Index(at)] - without[Index(at)]);
-    after -= Squared(heard[Index(at)]);
-    if (before + after < least) least = before + after, best = at + 1;
-  }
-  return best;
 }
 
 int Judge(const char* timeline_path, const char* recording_path) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "sounds/clip_generator.h"
+
 namespace quimbel {
 
 namespace {
@@ -21,6 +23,9 @@ double SquaredDifference(std::span<const std::int16_t> heard, std::span<const st
   }
   return sum;
 }
+
+double Squared(double value) { return value * value; }
+std::size_t Index(std::int64_t at) { return static_cast<std::size_t>(at); }
 
 }  // namespace
 
@@ -47,6 +52,23 @@ std::int64_t AlignTrack(std::span<const std::int16_t> recording,
         EverySixth(recording, offset + kRatio * first, std::ssize(fitted));
     const double difference = SquaredDifference(heard, fitted);
     if (difference < least) least = difference, best = offset;
+  }
+  return best;
+}
+
+std::int64_t TakenAt(std::span<const std::int16_t> heard, std::span<const std::int16_t> without,
+                     std::int64_t start) {
+  const std::int64_t end =
+      std::min<std::int64_t>({start + kSilenceSamples, std::ssize(heard), std::ssize(without)});
+  double before = 0;
+  double after = 0;
+  for (std::int64_t at = start; at < end; ++at) after += Squared(heard[Index(at)]);
+  std::int64_t best = start;
+  double least = after;
+  for (std::int64_t at = start; at < end; ++at) {
+    before += Squared(heard[Index(at)] - without[Index(at)]);
+    after -= Squared(heard[Index(at)]);
+    if (before + after < least) least = before + after, best = at + 1;
   }
   return best;
 }

@@ -22,6 +22,13 @@ std::int64_t AlignTrack(std::span<const std::int16_t> recording,
 std::vector<std::int16_t> EverySixth(std::span<const std::int16_t> recording, std::int64_t offset,
                                      std::int64_t count);
 
+// Where the sound server took a click's clip, which sounds as soon as the service can
+// place it: the sink may already have played a little more of what it replaced. The
+// sample in the clip's leading silence, from `start` on, up to which `heard` holds best
+// what `without` (the session without the click's sound) held, and silence after it.
+std::int64_t TakenAt(std::span<const std::int16_t> heard, std::span<const std::int16_t> without,
+                     std::int64_t start);
+
 struct Difference {
   double worst_rms = 0;       // the RMS difference of the worst 1 ms, in sample units
   std::int64_t worst_at = 0;  // where that millisecond begins, in track samples
