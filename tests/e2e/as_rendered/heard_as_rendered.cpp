@@ -6,11 +6,8 @@
 // they differ.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "heard_comparison.h"
 #include "session_rendering.h"
@@ -23,17 +20,6 @@ namespace {
 
 constexpr std::int64_t kBefore = 100 * kSamplesPerMs;
 constexpr std::int64_t kAfter = 300 * kSamplesPerMs;
-
-std::vector<std::int16_t> ReadRaw(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                           (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-  }
-  return samples;
-}
 
 // The session stopped right after the player's first key.
 SessionTimeline UpToFirstKey(SessionTimeline timeline) {
@@ -52,7 +38,7 @@ int Judge(const char* timeline_path, const char* recording_path) {
     std::cerr << timeline_path << ": " << error << '\n';
     return 2;
   }
-  const std::vector<std::int16_t> recording = ReadRaw(recording_path);
+  const std::vector<std::int16_t> recording = ReadRecording(recording_path);
   const std::vector<HeardTone> tones = FindTones(recording);
   if (tones.empty()) {
     std::cerr << "FAIL: nothing heard\n";

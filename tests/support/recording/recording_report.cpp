@@ -12,13 +12,12 @@
 //   recording_report delays RAW T0 STAMP...
 //     T0 is when the recording's first sample was played and each STAMP an instant,
 //     both in seconds since the epoch: the delay from each stamp to the first sample of
-//     the clip heard next.
+//     the clip heard next, or negative when that clip began up to 50 ms before it (a
+//     stamp read after the event that started the clip).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,6 @@
 namespace {
 
 using quimbel::HeardTone;
-
-std::vector<std::int16_t> ReadRaw(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
-  return samples;
-}
 
 struct ErrorStats {
   int count = 0;
@@ -100,11 +91,15 @@ int Intervals(const std::vector<HeardTone>& tones) {
   return 0;
 }
 
+// How long after the event a stamp may be read, in seconds.
+constexpr double kStampLate = 0.05;
+
 int Delays(const std::vector<HeardTone>& tones, double t0, const std::vector<double>& stamps) {
   std::vector<double> delays;
   for (const double stamp : stamps) {
+    // A stamp read after the click was sent can come a little after the clip began.
     const auto heard = std::ranges::find_if(tones, [&](const HeardTone& tone) {
-      return t0 + quimbel::Millis(quimbel::ClipStart(tone)) / 1000.0 >= stamp;
+      return t0 + quimbel::Millis(quimbel::ClipStart(tone)) / 1000.0 >= stamp - kStampLate;
     });
     if (heard == tones.end()) continue;
     const double delay_ms = (t0 - stamp) * 1000.0 + quimbel::Millis(quimbel::ClipStart(*heard));
@@ -122,12 +117,14 @@ int Delays(const std::vector<HeardTone>& tones, double t0, const std::vector<dou
 
 int main(int argc, char* argv[]) {
   const std::string command = argc > 2 ? argv[1] : "";
-  if (command == "tones" && argc == 3) return Tones(quimbel::FindTones(ReadRaw(argv[2])));
-  if (command == "intervals" && argc == 3) return Intervals(quimbel::FindTones(ReadRaw(argv[2])));
+  if (command == "tones" && argc == 3)
+    return Tones(quimbel::FindTones(quimbel::ReadRecording(argv[2])));
+  if (command == "intervals" && argc == 3)
+    return Intervals(quimbel::FindTones(quimbel::ReadRecording(argv[2])));
   if (command == "delays" && argc >= 4) {
     std::vector<double> stamps;
     for (int i = 4; i < argc; ++i) stamps.push_back(std::atof(argv[i]));
-    return Delays(quimbel::FindTones(ReadRaw(argv[2])), std::atof(argv[3]), stamps);
+    return Delays(quimbel::FindTones(quimbel::ReadRecording(argv[2])), std::atof(argv[3]), stamps);
   }
   std::fprintf(stderr,
                "usage: recording_report tones RAW\n"

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <optional>
 
@@ -139,6 +141,17 @@ bool Loud(std::span<const std::int16_t> window) {
 }
 
 }  // namespace
+
+std::vector<std::int16_t> ReadRecording(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                           (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+  }
+  return samples;
+}
 
 std::vector<HeardTone> FindTones(std::span<const std::int16_t> samples) {
   std::vector<HeardTone> tones;

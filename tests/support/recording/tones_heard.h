@@ -26,6 +26,9 @@ struct HeardTone {
   ToneSet set;  // the set whose clip matches the tone's beginning best
 };
 
+// A recording as the tests keep it, in a file; empty if there is none.
+std::vector<std::int16_t> ReadRecording(const char* path);
+
 // Stretches of sound split by at least 2 ms of quiet, with their beginnings matched
 // against our clips to the sample.
 std::vector<HeardTone> FindTones(std::span<const std::int16_t> samples);
