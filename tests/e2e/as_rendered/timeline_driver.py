@@ -6,8 +6,8 @@ replays (heard_as_rendered). The keys KEYS must already be typed into the edit b
 
 Each ACTION reads "STEP|ROLE|NAME": once the program has started STEP keys in all
 (counted across passes, 0 for before " OK "), the control of that accessible role
-and name is clicked with xdotool, half a step later, so that the click lands well
-between two keys. The first action is " OK ".
+and name is clicked with xdotool, a third of a step later, so that the click lands
+well between two keys. The first action is " OK ".
 
 What is written, a line each (the program's own account, heard on the
 accessibility bus, except for the first four):
@@ -34,8 +34,11 @@ import atspi_window
 
 # The keys whose buttons are named for them, by name.
 KEY_NAMES = {"asterisco": "*", "almohadilla": "#"}
-# How long after a step's key the click comes, in parts of the step.
-INTO_THE_STEP = 0.5
+# How long after a step's key the click comes, in parts of the step. Early, so that a
+# slow machine still handles it before the next key; late enough that a key button's
+# tone, placed as soon as possible, comes after the key's own clip, which sounds a lead
+# (30 ms) after its step.
+INTO_THE_STEP = 0.35
 TAKE_EFFECT_S = 1.0
 
 
