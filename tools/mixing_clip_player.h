@@ -38,7 +38,6 @@ class MixingClipPlayer final : public ClipPlayer {
   // Whether the sink refused samples; nothing more is written then.
   bool Failed() const { return failed_; }
 
- private:
   // The one place that says where a clip starts in the track: the sample its moment
   // falls in.
   static std::int64_t StartSample(SteadyClock::time_point moment) {
@@ -46,6 +45,8 @@ class MixingClipPlayer final : public ClipPlayer {
         std::chrono::duration_cast<std::chrono::microseconds>(moment.time_since_epoch()).count();
     return micros * kSamplesPerMs / 1000;
   }
+
+ private:
   void WriteUpTo(std::int64_t end);
 
   TrackSink* sink_;

@@ -30,6 +30,15 @@ SessionTimeline UpToFirstKey(SessionTimeline timeline) {
   return timeline;
 }
 
+// A rendering as it is compared: after the silence before " OK ", and silent to `size`
+// samples in all.
+std::vector<std::int16_t> Compared(const std::vector<std::int16_t>& track, std::size_t size) {
+  std::vector<std::int16_t> compared(kBefore, 0);
+  compared.insert(compared.end(), track.begin(), track.end());
+  compared.resize(size, 0);
+  return compared;
+}
+
 int Judge(const char* timeline_path, const char* recording_path) {
   std::ifstream in(timeline_path);
   std::string error;
@@ -72,18 +81,15 @@ int Judge(const char* timeline_path, const char* recording_path) {
     }
   }
 
-  std::vector<std::int16_t> track(kBefore, 0);
-  track.insert(track.end(), rendering.track.begin(), rendering.track.end());
-  track.resize(track.size() + kAfter, 0);
+  std::vector<std::int16_t> track =
+      Compared(rendering.track, kBefore + rendering.track.size() + kAfter);
   const std::int64_t from = offset - kBefore * kUpsampling;
   if (from < 0 || from + std::ssize(track) * kUpsampling > std::ssize(recording)) {
     std::cerr << "FAIL: the recording does not hold the whole session\n";
     return 1;
   }
   const std::vector<std::int16_t> heard = EverySixth(recording, from, std::ssize(track));
-  std::vector<std::int16_t> without(kBefore, 0);
-  without.insert(without.end(), without_clicks.track.begin(), without_clicks.track.end());
-  without.resize(track.size(), 0);
+  const std::vector<std::int16_t> without = Compared(without_clicks.track, track.size());
   for (const std::int64_t click : clicks) {
     const std::int64_t start = kBefore + click;
     const std::int64_t taken = TakenAt(heard, without, start);

@@ -56,11 +56,6 @@ SteadyClock::time_point AtSample(std::int64_t sample) {
   return SteadyClock::time_point(std::chrono::microseconds(sample * 1000 / kSamplesPerMs));
 }
 
-std::int64_t SampleOf(SteadyClock::time_point moment) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(moment.time_since_epoch()).count() *
-         kSamplesPerMs / 1000;
-}
-
 }  // namespace
 
 SessionRendering RenderSession(const SessionTimeline& timeline, const ClickPlacer& place_click) {
@@ -114,8 +109,10 @@ SessionRendering RenderSession(const SessionTimeline& timeline, const ClickPlace
         break;
       case SessionEvent::Kind::Click: {
         std::optional<std::int64_t> heard;
-        if (timeline.sounds) heard = place_click(event.key, SampleOf(starts.last));
-        if (timeline.sounds && !heard) return fail("the click's tone was not heard");
+        if (timeline.sounds) {
+          heard = place_click(event.key, MixingClipPlayer::StartSample(starts.last));
+          if (!heard) return fail("the click's tone was not heard");
+        }
         act([&] {
           window.SetKeyText(window.KeyText() + static_cast<char32_t>(event.key));
           if (timeline.sounds) StartTone(mixer, event.key, ToneSet::Long, AtSample(*heard));

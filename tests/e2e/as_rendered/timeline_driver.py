@@ -32,7 +32,7 @@ from gi.repository import GLib
 
 import atspi_window
 
-# The keys whose buttons are named for them, by name.
+# Key buttons named by a word rather than by their key.
 KEY_NAMES = {"asterisco": "*", "almohadilla": "#"}
 # How long after a step's key the click comes, in parts of the step. Early, so that a
 # slow machine still handles it before the next key; late enough that a key button's
