@@ -41,9 +41,11 @@ pulse_stop() {
   pulse_pid=
 }
 
-# Records the null sink's monitor as raw s16le mono 48 kHz into $1, from now on.
+# Records the null sink's monitor as raw s16le mono 48 kHz into $1, from now on, with
+# the latency $record_latency_ms (10 ms unless set).
 record_start() {
-  parec -d cap.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=10 >"$1" &
+  parec -d cap.monitor --format=s16le --rate=48000 --channels=1 \
+    --latency-msec="${record_latency_ms:-10}" >"$1" &
   record_pid=$!
   record_file=$1
   services_pids+=("$record_pid")
@@ -191,9 +193,15 @@ pipewire_start() {
   local run="$services_dir/pipewire" i
   mkdir -p "$run" "$services_dir/home"
   chmod 700 "$run"
+  # The session manager and the PulseAudio server connect to PipeWire once, as they
+  # start: on a busy machine one started beside it found no socket yet and stayed
+  # unconnected ("Host is down"), so they start once it listens. A killed server's
+  # socket is left behind.
+  rm -f "$run/pipewire-0"
   # Not a group leader in a script, setsid makes a new group without forking: $! is it.
   XDG_RUNTIME_DIR="$run" HOME="$services_dir/home" setsid dbus-run-session -- \
-    bash -c 'pipewire & wireplumber & pipewire-pulse & wait' >>"$services_dir/pipewire.log" 2>&1 &
+    bash -c 'pipewire & until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do sleep 0.05; done
+             wireplumber & pipewire-pulse & wait' >>"$services_dir/pipewire.log" 2>&1 &
   pipewire_group=$!
   export PULSE_SERVER="unix:$run/pulse/native"
   for i in $(seq 100); do
