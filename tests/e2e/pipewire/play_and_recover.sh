@@ -11,6 +11,8 @@ source "$(dirname "$0")/../../../scripts/lib/services.sh"
 source "$(dirname "$0")/../../../scripts/lib/window.sh"
 trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
 
+# pipewire-pulse feeds a recorder from a thread that is not realtime: at 10 ms of
+# latency a busy machine split tones in the recording, or put silence into it.
 record_latency_ms=200
 sequence='147*2580369#ABCD'
 # PipeWire's capture path alone scatters onsets by about 0.75 ms; allowed 3 ms, in
