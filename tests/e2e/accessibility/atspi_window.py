@@ -22,6 +22,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def application(pid, timeout=30):
@@ -33,6 +34,18 @@ def application(pid, timeout=30):
                 return app
         time.sleep(0.2)
     sys.exit(f"FAIL: no application with process id {pid} on the accessibility bus")
+
+
+def pump(done, seconds, pause=0.01):
+    """Delivers the bus's events, `pause` apart, until done() holds or the time is up;
+    returns done()."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while not done() and time.monotonic() < deadline:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(pause)
+    return done()
 
 
 def walk(node, depth=0):

@@ -6,10 +6,8 @@ actions, " OK " pressed through its action, and the counters and the clear butto
 heard as the player changes them.
 """
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
 
 import atspi_window
 
@@ -32,17 +30,6 @@ CONTROLS = (
 
 def fail(message, app):
     sys.exit(f"FAIL: {message}\n{atspi_window.tree(app)}")
-
-
-def pump(done, seconds):
-    """Delivers events until done() holds or the time is up; returns done()."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while not done() and time.monotonic() < deadline:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.01)
-    return done()
 
 
 def press(node, action="Press"):
@@ -85,24 +72,25 @@ def main():
 
     for key in ("1", "almohadilla", "A"):
         press(atspi_window.find(app, "push button", "Tecla " + key))
-    if not pump(lambda: atspi_window.text_of(edit) == "1#A", 5):
+    if not atspi_window.pump(lambda: atspi_window.text_of(edit) == "1#A", 5):
         fail(f"the keys pressed by action gave {atspi_window.text_of(edit)!r}, wanted '1#A'", app)
-    if not pump(lambda: heard["Longitud"] == ["1", "2", "3"], 5):
+    if not atspi_window.pump(lambda: heard["Longitud"] == ["1", "2", "3"], 5):
         fail(f"length heard as {heard['Longitud']}, wanted 1, 2, 3", app)
     if atspi_window.text_of(length) != "3":
         fail(f"length reads {atspi_window.text_of(length)!r}, wanted '3'", app)
 
     press(atspi_window.find(app, "push button", "OK"))
-    if not pump(lambda: heard["button"] == ["Stop", "Reset"], 10):
+    if not atspi_window.pump(lambda: heard["button"] == ["Stop", "Reset"], 10):
         fail(f"the clear button was named {heard['button']}, wanted Stop, then Reset", app)
-    if not pump(lambda: heard["Posición"] == ["1", "2", "3", "0"], 5):
+    if not atspi_window.pump(lambda: heard["Posición"] == ["1", "2", "3", "0"], 5):
         fail(f"position heard as {heard['Posición']}, wanted 1, 2, 3, 0", app)
     if clear.name != "Reset" or atspi_window.text_of(position) != "0":
         fail(f"after the pass: button {clear.name!r}, position "
              f"{atspi_window.text_of(position)!r}", app)
 
     press(clear)
-    if not pump(lambda: atspi_window.text_of(edit) == "" and heard["Longitud"][-1:] == ["0"], 5):
+    if not atspi_window.pump(
+            lambda: atspi_window.text_of(edit) == "" and heard["Longitud"][-1:] == ["0"], 5):
         fail(f"'Reset' left {atspi_window.text_of(edit)!r}, length heard {heard['Longitud']}",
              app)
     print("heard:", heard)

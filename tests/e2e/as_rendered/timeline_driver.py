@@ -28,7 +28,6 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
 import atspi_window
 
@@ -85,15 +84,9 @@ class Session:
                     self.write("stop")
 
 
-def pump(seconds, done=lambda: False):
-    """Delivers events for `seconds` or until done() holds; returns done()."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while not done() and time.monotonic() < deadline:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.001)
-    return done()
+def listen(done, seconds):
+    """Takes each event as it comes, so that a key's start is timed to the millisecond."""
+    return atspi_window.pump(done, seconds, pause=0.001)
 
 
 def centre(node):
@@ -129,7 +122,7 @@ def main():
     for step, role, name in actions:
         target = atspi_window.find(app, role, name)
         place = centre(target)
-        if not pump(60, lambda: session.steps >= int(step) or session.ended):
+        if not listen(lambda: session.steps >= int(step) or session.ended, 60):
             sys.exit(f"FAIL: the program never reached step {step}")
         if session.ended:
             sys.exit(f"FAIL: the pass ended before step {step}")
@@ -142,15 +135,15 @@ def main():
         session.stopping = name == "Stop"
         subprocess.run(["xdotool", "mousemove", str(place[0]), str(place[1]), "click", "1"],
                        check=True)
-        took = pump(TAKE_EFFECT_S, lambda: any(
-            not line.startswith("step") for line in session.log[before:]))
+        took = listen(lambda: any(not line.startswith("step") for line in session.log[before:]),
+                      TAKE_EFFECT_S)
         if not took:
             sys.exit(f"FAIL: the click on {role} {name!r} after step {step} took no effect")
 
     # The last action stops or the pass ends by itself: the player must end.
-    if not pump(60, lambda: session.ended):
+    if not listen(lambda: session.ended, 60):
         sys.exit("FAIL: the player did not stop")
-    pump(0.2)
+    listen(lambda: False, 0.2)
 
 
 if __name__ == "__main__":
