@@ -25,11 +25,12 @@ timed() {
   return $status
 }
 
-# Runs the test preset $1 and adds its tests to the counts. Two tests a core: most wait
-# on a display or a sound server, not on the processor; those labelled timing run alone.
+# Runs the test preset $1 (with ctest's options after it) and adds its tests to the
+# counts. Two tests a core: most wait on a display or a sound server, not on the
+# processor; those labelled timing run alone.
 run_tests() {
   local status=0 total bad
-  ctest --preset "$1" -j $((2 * $(nproc))) | tee "$log" || status=$?
+  ctest --preset "$@" -j $((2 * $(nproc))) | tee "$log" || status=$?
   total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
   passed=$((passed + ${total:-0} - ${bad:-0}))
@@ -52,12 +53,16 @@ asan_log=$(mktemp)
 asan_start=$SECONDS
 nice -n 19 scripts/build.sh asan >"$asan_log" 2>&1 &
 asan_build=$!
-[ "$release_built" = 0 ] || timed "release tests" run_tests release
+[ "$release_built" = 0 ] || timed "release tests" run_tests release -LE '^pipewire$'
 asan_status=0
 wait "$asan_build" || asan_status=$?
 stage_times+=("$(printf '  %-16s %4d s (beside the release tests)' "asan build" $((SECONDS - asan_start)))")
 cat "$asan_log"
 rm -f "$asan_log"
+# PipeWire's PulseAudio server moves sound between its clients and its graph on a
+# thread that is not realtime: beside the build it put a graph period of silence into
+# a pass now and then. Its test runs with the machine to itself.
+[ "$release_built" = 0 ] || timed "pipewire test" run_tests release -L '^pipewire$'
 if [ "$asan_status" -eq 0 ]; then
   timed "asan tests" run_tests asan
 else
