@@ -26,15 +26,17 @@ atspi_start() {
   DBUS_SESSION_BUS_ADDRESS=$(cat "$address_file")
   # The launcher answers on the session bus with the accessibility bus's address, and
   # that bus takes connections (a client that finds it not yet listening gives up).
+  # Beside a compile, once, it was not up after 10 s.
   local address
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
       org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') &&
       dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus \
         /org/freedesktop/DBus org.freedesktop.DBus.GetId >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  echo "the accessibility bus did not answer" >&2
+  echo "the accessibility bus did not answer within 30 s; its launcher said:" >&2
+  tail -n 5 "$services_dir/atspi.log" >&2
   return 1
 }
 
