@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
-#include "tools/sequence_renderer.h"
 #include "tools/track_sink.h"
 
 namespace quimbel::testing {
@@ -32,11 +30,5 @@ class CollectedTrack final : public TrackSink {
   std::optional<std::size_t> room_;
   std::size_t bytes_taken_ = 0;
 };
-
-inline std::vector<std::int16_t> Rendered(std::u32string_view keys, ToneSet tone, int passes) {
-  CollectedTrack track;
-  EXPECT_TRUE(RenderSequence(keys, tone, passes, track));
-  return track.samples;
-}
 
 }  // namespace quimbel::testing

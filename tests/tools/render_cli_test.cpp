@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "collected_track.h"
+#include "rendered_sequence.h"
 #include "sounds/clip_set.h"
 #include "sounds/wav_format.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "collected_track.h"
+#include "rendered_sequence.h"
 #include "tools/wav_header.h"
 #include "track_segments.h"
 

@@ -12,7 +12,7 @@
 #include "sounds/clip_generator.h"
 #include "sounds/clip_set.h"
 #include "sounds/wav_format.h"
-#include "tests/tools/collected_track.h"
+#include "tests/tools/rendered_sequence.h"
 
 namespace quimbel::testing {
 namespace {

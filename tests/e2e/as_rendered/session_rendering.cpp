@@ -5,8 +5,8 @@
 #include "sequencer/simulated_session.h"
 #include "sequencer/start_tone.h"
 #include "sounds/wav_format.h"
+#include "tests/tools/collected_track.h"
 #include "tools/mixing_clip_player.h"
-#include "tools/track_sink.h"
 
 namespace quimbel {
 
@@ -15,17 +15,6 @@ namespace {
 // Longer than any wait between two keys: a player that has not started the next key
 // by then never will.
 constexpr Millis kLongestStep = 2000;
-
-class KeptTrack final : public TrackSink {
- public:
-  bool Write(std::span<const std::uint8_t> bytes) override {
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    }
-    return true;
-  }
-  std::vector<std::int16_t> samples;
-};
 
 // The player's starts, counted, with the position the window showed for each, on
 // their way to the mixer.
@@ -59,7 +48,7 @@ SteadyClock::time_point AtSample(std::int64_t sample) {
 }  // namespace
 
 SessionRendering RenderSession(const SessionTimeline& timeline, const ClickPlacer& place_click) {
-  KeptTrack track;
+  testing::CollectedTrack track;
   MixingClipPlayer mixer(&track);
   CountedStarts starts(mixer);
   SimulatedSession session(starts);
