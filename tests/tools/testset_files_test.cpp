@@ -16,6 +16,7 @@
 #include "signal_analysis.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/profile.h"
+#include "tools/testset/sweeps.h"
 #include "tools/testset/synthesis.h"
 
 namespace quimbel::testset {
@@ -125,13 +126,12 @@ class Measurer {
       case Impairment::Tone:
         return Lengths(wav, {value}, {});
       case Impairment::Pause:
-        return Lengths(wav, {1.0 * profile_.nominal_tone_ms, 1.0 * profile_.nominal_tone_ms},
-                       {value});
+        return Lengths(wav, {1.0 * kNominal.tone_ms, 1.0 * kNominal.tone_ms}, {value});
       case Impairment::Twist:
-        return Levels(wav, row.keys[0], profile_.nominal_level_dbm0 - value / 2,
-                      profile_.nominal_level_dbm0 + value / 2, profile_.twist_db.step);
+        return Levels(wav, row.keys[0], kNominal.level_dbm0 - value / 2,
+                      kNominal.level_dbm0 + value / 2, kSweeps.twist_db.step);
       case Impairment::Level:
-        return Levels(wav, row.keys[0], value, value, profile_.level_dbm0.step);
+        return Levels(wav, row.keys[0], value, value, kSweeps.level_dbm0.step);
       case Impairment::Noise:
         return Noise(wav, row.keys[0], value);
       case Impairment::Keys:
@@ -143,15 +143,14 @@ class Measurer {
 
  private:
   std::span<const double> FirstTone(const Wav& wav) const {
-    return std::span(wav.x).subspan(
-        static_cast<std::size_t>(kLeadMs * rate_ / 1000),
-        static_cast<std::size_t>(profile_.nominal_tone_ms * rate_ / 1000));
+    return std::span(wav.x).subspan(static_cast<std::size_t>(kLeadMs * rate_ / 1000),
+                                    static_cast<std::size_t>(kNominal.tone_ms * rate_ / 1000));
   }
 
   void Frequency(const Wav& wav, const ManifestRow& row, double deviation) {
     const KeyRow& key = Key(row.keys[0]);
     const auto tone = FirstTone(wav);
-    const double tolerance = profile_.frequency_pct.step / 10;
+    const double tolerance = kSweeps.frequency_pct.step / 10;
     const double low = PeakFrequency(tone, rate_, key.low_hz * 0.94, key.low_hz * 1.06);
     const double high = PeakFrequency(tone, rate_, key.high_hz * 0.94, key.high_hz * 1.06);
     EXPECT_NEAR((low / key.low_hz - 1) * 100, row.parameter == "high" ? 0 : deviation, tolerance);
@@ -165,10 +164,10 @@ class Measurer {
     auto ms = [this](std::size_t samples) { return 1000.0 * static_cast<double>(samples) / rate_; };
     EXPECT_NEAR(ms(runs[0].first), kLeadMs, 1000.0 / rate_);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      EXPECT_NEAR(ms(runs[i].second - runs[i].first), tones_ms[i], profile_.tone_ms.step / 10);
+      EXPECT_NEAR(ms(runs[i].second - runs[i].first), tones_ms[i], kSweeps.tone_ms.step / 10);
       if (i > 0) {
         EXPECT_NEAR(ms(runs[i].first - runs[i - 1].second), pauses_ms[i - 1],
-                    profile_.pause_ms.step / 10);
+                    kSweeps.pause_ms.step / 10);
       }
     }
     EXPECT_NEAR(ms(wav.x.size() - runs.back().second), kTrailMs, 1000.0 / rate_);
@@ -200,7 +199,7 @@ class Measurer {
     const auto offset = static_cast<std::size_t>(tone.data() - wav.x.data());
     std::copy(fit.residual.begin(), fit.residual.end(), rest.begin() + offset);
     const double band_noise = MeanPower(rest) * 8000 / rate_;
-    EXPECT_NEAR(10 * std::log10(tone_power / band_noise), snr_db, profile_.snr_db.step / 10);
+    EXPECT_NEAR(10 * std::log10(tone_power / band_noise), snr_db, kSweeps.snr_db.step / 10);
   }
 
   void Keys(const Wav& wav, const std::string& keys) {
@@ -213,8 +212,8 @@ class Measurer {
       EXPECT_NEAR(PeakFrequency(tone, rate_, 650, 1000), key.low_hz, key.low_hz * 0.0005);
       EXPECT_NEAR(PeakFrequency(tone, rate_, 1150, 1700), key.high_hz, key.high_hz * 0.0005);
       const auto fit = FitTwoTones(tone, key.low_hz, key.high_hz, rate_);
-      EXPECT_NEAR(Dbm0(fit.low_peak), profile_.nominal_level_dbm0, 0.1);
-      EXPECT_NEAR(Dbm0(fit.high_peak), profile_.nominal_level_dbm0, 0.1);
+      EXPECT_NEAR(Dbm0(fit.low_peak), kNominal.level_dbm0, 0.1);
+      EXPECT_NEAR(Dbm0(fit.high_peak), kNominal.level_dbm0, 0.1);
     }
   }
 
@@ -276,7 +275,6 @@ class Measurer {
 
   fs::path folder_;
   int rate_;
-  const Profile& profile_ = DefaultProfile();
 };
 
 class TestSetAtRate : public TestSetProgram, public ::testing::WithParamInterface<int> {};

@@ -26,42 +26,121 @@ const TestCase& CaseNamed(const std::vector<TestCase>& cases, const std::string&
 
 using Outcomes = std::vector<std::string>;
 
-// Every limit of the profile, and a step either side of it, as the manifest states it.
-TEST(TestSetCases, ExpectTheKeysInsideTheLimitsNoKeyBeyondThemAndEitherBetween) {
-  const std::vector<TestCase> cases = BuildCases(DefaultProfile());
-  const struct {
-    const char* file;
-    Outcomes outcomes;
-  } table[] = {
-      {"frequency-low-minus1.5-1.wav", {"1"}},
-      {"frequency-low-plus2-5.wav", {"5", ""}},
-      {"frequency-high-plus3-D.wav", {"D", ""}},
-      {"frequency-both-minus3.5-9.wav", {""}},
-      {"tone-23ms.wav", {""}},
-      {"tone-26ms.wav", {"5", ""}},
-      {"tone-38ms.wav", {"9", ""}},
-      {"tone-40ms.wav", {"A"}},
-      {"pause-10ms.wav", {"2"}},
-      {"pause-15ms.wav", {"33", "3"}},
-      {"pause-35ms.wav", {"77", "7"}},
-      {"pause-40ms.wav", {"88"}},
-      {"twist-minus9dB.wav", {"3", ""}},
-      {"twist-minus8dB.wav", {"4"}},
-      {"twist-plus4dB.wav", {"A"}},
-      {"twist-plus5dB.wav", {"B", ""}},
-      {"level-minus3dBm0.wav", {"0"}},
-      {"level-minus40dBm0.wav", {"8"}},
-      {"level-minus42dBm0.wav", {"9", ""}},
-      {"level-minus55dBm0.wav", {""}},
-      {"noise-15dB.wav", {"6"}},
-      {"noise-14dB.wav", {"7", ""}},
-      {"key-hash.wav", {"#"}},
-      {"keys-all.wav", {"0123456789ABCD*#"}},
-      {"talk-off-1.wav", {""}},
-  };
-  for (const auto& row : table) {
-    EXPECT_EQ(CaseNamed(cases, row.file).outcomes, row.outcomes) << row.file;
+struct Expectation {
+  const char* file;
+  Outcomes outcomes;
+};
+
+void ExpectOutcomes(std::string_view profile, std::initializer_list<Expectation> table) {
+  const std::vector<TestCase> cases = BuildCases(*FindProfile(profile));
+  for (const Expectation& row : table) {
+    EXPECT_EQ(CaseNamed(cases, row.file).outcomes, row.outcomes) << profile << ": " << row.file;
   }
+}
+
+// The AT&T column: each limit and a step either side of it. The levels below -25 dBm
+// and the noise, which this source does not decide, go either way.
+TEST(TestSetCases, FollowTheAttColumnOfQ24) {
+  ExpectOutcomes("q24-att", {
+                                {"frequency-low-minus1.5-1.wav", {"1"}},
+                                {"frequency-low-plus2-5.wav", {"5", ""}},
+                                {"frequency-both-minus3.5-9.wav", {""}},
+                                {"tone-23ms.wav", {""}},
+                                {"tone-26ms.wav", {"5", ""}},
+                                {"tone-40ms.wav", {"A"}},
+                                {"pause-10ms.wav", {"2"}},
+                                {"pause-15ms.wav", {"33", "3"}},
+                                {"pause-40ms.wav", {"88"}},
+                                {"twist-minus9dB.wav", {"3", ""}},
+                                {"twist-minus8dB.wav", {"4"}},
+                                {"twist-plus4dB.wav", {"A"}},
+                                {"twist-plus5dB.wav", {"B", ""}},
+                                {"level-minus3dBm0.wav", {"0"}},
+                                {"level-minus25dBm0.wav", {"6"}},
+                                {"level-minus29dBm0.wav", {"7", ""}},
+                                {"level-minus30dBm0.wav", {"8", ""}},
+                                {"level-minus40dBm0.wav", {"A", ""}},
+                                {"level-minus55dBm0.wav", {""}},
+                                {"noise-40dB.wav", {"0", ""}},
+                                {"noise-15dB.wav", {"6", ""}},
+                                {"key-hash.wav", {"#"}},
+                                {"keys-all.wav", {"0123456789ABCD*#"}},
+                                {"talk-off-1.wav", {""}},
+                            });
+}
+
+// The NTT column gives levels alone: -24 dBm is a key, -29 none; the frequency,
+// timing and twist cases go either way.
+TEST(TestSetCases, FollowTheNttColumnOfQ24) {
+  ExpectOutcomes("q24-ntt", {
+                                {"level-minus3dBm0.wav", {"0"}},
+                                {"level-minus24dBm0.wav", {"5"}},
+                                {"level-minus25dBm0.wav", {"6", ""}},
+                                {"level-minus29dBm0.wav", {""}},
+                                {"level-minus30dBm0.wav", {""}},
+                                {"level-minus40dBm0.wav", {""}},
+                                {"frequency-low-minus1.5-1.wav", {"1", ""}},
+                                {"frequency-both-minus3.5-9.wav", {"9", ""}},
+                                {"tone-23ms.wav", {"4", ""}},
+                                {"tone-40ms.wav", {"A", ""}},
+                                {"pause-10ms.wav", {"22", "2"}},
+                                {"pause-40ms.wav", {"88", "8"}},
+                                {"twist-minus8dB.wav", {"4", ""}},
+                                {"twist-0dB.wav", {"8"}},
+                                {"key-5.wav", {"5"}},
+                                {"talk-off-4.wav", {""}},
+                            });
+}
+
+// ETSI: a tone over 40 ms is a key, one under 20 ms none, and an interruption under
+// 20 ms does not end a key; it gives no frequency, pause, twist or level limit.
+TEST(TestSetCases, FollowEtsiEs201235Part3) {
+  ExpectOutcomes("etsi", {
+                             {"tone-17ms.wav", {""}},
+                             {"tone-20ms.wav", {"3", ""}},
+                             {"tone-23ms.wav", {"4", ""}},
+                             {"tone-40ms.wav", {"A", ""}},
+                             {"tone-43ms.wav", {"B"}},
+                             {"pause-10ms.wav", {"2"}},
+                             {"pause-15ms.wav", {"3"}},
+                             {"pause-20ms.wav", {"44", "4"}},
+                             {"pause-60ms.wav", {"BB", "B"}},
+                             {"frequency-low-plus1.5-5.wav", {"5", ""}},
+                             {"frequency-both-plus5-D.wav", {"D", ""}},
+                             {"twist-minus8dB.wav", {"4", ""}},
+                             {"level-minus3dBm0.wav", {"0", ""}},
+                             {"level-minus10dBm0.wav", {"2"}},
+                             {"level-minus60dBm0.wav", {"#", ""}},
+                             {"keys-all.wav", {"0123456789ABCD*#"}},
+                         });
+}
+
+// The same files under every profile: only what is expected of them differs.
+TEST(TestSetCases, AreTheSameSignalsUnderEveryProfile) {
+  const std::vector<TestCase> reference = BuildCases(DefaultProfile());
+  for (const Profile* profile : AllProfiles()) {
+    const std::vector<TestCase> cases = BuildCases(*profile);
+    ASSERT_EQ(cases.size(), reference.size()) << profile->name;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      EXPECT_EQ(cases[i].file, reference[i].file) << profile->name;
+      EXPECT_EQ(cases[i].keys, reference[i].keys) << cases[i].file;
+    }
+  }
+}
+
+TEST(TestSetProfiles, PrintEachLimitWithItsSourceAndSayWhichHaveNone) {
+  const std::string etsi = LimitsText(*FindProfile("etsi"));
+  EXPECT_NE(etsi.find("tone length, a key: over 40 ms\n      ES 201 235-3"), std::string::npos)
+      << etsi;
+  EXPECT_NE(etsi.find("interruption, still one key: under 20 ms\n"), std::string::npos) << etsi;
+  EXPECT_NE(etsi.find("frequency deviation, a key: no value in this source, so either way\n"),
+            std::string::npos)
+      << etsi;
+  const std::string att = LimitsText(*FindProfile("q24"));
+  EXPECT_TRUE(att.starts_with("q24-att: ITU-T Q.24 Annex A, AT&T")) << att;
+  EXPECT_NE(att.find("level of each tone, no key: -55 dBm or less\n      Q.24 Annex A, AT&T"),
+            std::string::npos)
+      << att;
 }
 
 TEST(TestSetCases, SweepEveryFrequencyBothWaysWithUniqueFileNames) {
@@ -76,8 +155,8 @@ TEST(TestSetCases, SweepEveryFrequencyBothWaysWithUniqueFileNames) {
     if (signal->low_deviation_pct != 0) shifted.emplace(key->low_hz, signal->low_deviation_pct);
     if (signal->high_deviation_pct != 0) shifted.emplace(key->high_hz, signal->high_deviation_pct);
   }
-  for (const double limit :
-       {DefaultProfile().frequency_accept_pct, DefaultProfile().frequency_reject_pct}) {
+  for (const double limit : {DefaultProfile().frequency_accept_pct->value,
+                             DefaultProfile().frequency_reject_pct->value}) {
     for (const double deviation : {-limit, limit}) {
       for (const int hz : {697, 770, 852, 941, 1209, 1336, 1477, 1633}) {
         // Every frequency is taken to each limit, both ways.
@@ -180,9 +259,15 @@ TEST(Scorer, ReadsADecoderOutputLeniently) {
 ParsedArguments Parse(std::vector<std::string_view> args) { return ParseArguments(args); }
 
 TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
-  EXPECT_EQ(Parse({"testset", "out"}), ParsedArguments(TestSetRequest{"out", "q24", 8000, false}));
+  EXPECT_EQ(Parse({"testset", "out"}),
+            ParsedArguments(TestSetRequest{"out", "q24-att", 8000, false}));
   EXPECT_EQ(Parse({"--rate=48000", "testset", "out", "--profile", "q24", "--force"}),
-            ParsedArguments(TestSetRequest{"out", "q24", 48000, true}));
+            ParsedArguments(TestSetRequest{"out", "q24-att", 48000, true}));
+  EXPECT_EQ(Parse({"testset", "out", "--profile=etsi"}),
+            ParsedArguments(TestSetRequest{"out", "etsi", 8000, false}));
+  EXPECT_EQ(Parse({"testset", "--limits", "--profile", "q24-ntt"}),
+            ParsedArguments(LimitsRequest{"q24-ntt"}));
+  EXPECT_EQ(Parse({"--limits"}), ParsedArguments(LimitsRequest{"q24-att"}));
   EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-"}));
   const struct {
     std::vector<std::string_view> args;
@@ -190,13 +275,17 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
   } refused[] = {
       {{"testset"}, "testset needs a folder"},
       {{"testset", "out", "--rate", "44100"}, "--rate must be 8000, 16000 or 48000, not '44100'"},
-      {{"testset", "out", "--profile", "bell"}, "unknown profile 'bell' (known: q24)"},
+      {{"testset", "out", "--profile", "bell"},
+       "unknown profile 'bell' (known: q24-att, q24-ntt, etsi)"},
+      {{"testset", "out", "--limits"}, "--limits takes only --profile NAME"},
+      {{"score", "out", "d.csv", "--limits"}, "score takes only"},
       {{"testset", "out", "--tone", "50"}, "testset takes only"},
       {{"testset", "out", "more"}, "unexpected argument 'more'"},
       {{"score", "out"}, "score needs a folder and a decoder output"},
       {{"score", "out", "d.csv", "--force"}, "score takes only"},
       {{"clips", "out", "--rate", "8000"}, "clips takes only"},
       {{"sequence", "1", "--tone", "50", "-o", "x", "--profile", "q24"}, "belong to testset"},
+      {{"clips", "out", "--limits"}, "clips takes only"},
   };
   for (const auto& row : refused) {
     const ParsedArguments parsed = Parse(row.args);
@@ -216,8 +305,9 @@ TEST(TestSetOptions, AreDescribedByHelpAndTheManualPage) {
     if (source[i] == '\\' && i + 1 < source.size() && source[i + 1] == '-') continue;
     page += source[i];
   }
-  for (const char* words : {"testset", "score", "DECODED.csv", "--profile", "--rate", "48000",
-                            "manifest.csv", "reject", "q24"}) {
+  for (const char* words :
+       {"testset", "score", "DECODED.csv", "--profile", "--rate", "48000", "manifest.csv", "reject",
+        "q24", "q24-att", "q24-ntt", "etsi", "ES 201 235-3", "--limits"}) {
     EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";
     EXPECT_NE(page.find(words), std::string::npos) << words << " in the manual page";
   }

@@ -104,6 +104,10 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   return kExitOk;
 }
 
+int PrintLimits(const LimitsRequest& request, std::ostream& out, std::ostream& err) {
+  return WriteToStandardOutput(LimitsText(*FindProfile(request.profile)), "the limits", out, err);
+}
+
 int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& err) {
   std::string manifest_text;
   const std::string manifest_path = InFolder(request.directory, kManifestName);
