@@ -16,6 +16,7 @@
 #include "signal_analysis.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/profile.h"
+#include "tools/testset/set_description.h"
 #include "tools/testset/sweeps.h"
 #include "tools/testset/synthesis.h"
 
@@ -119,6 +120,9 @@ class Measurer {
     SCOPED_TRACE(row.file);
     const Wav wav = ReadWav(folder_ / row.file);
     ASSERT_EQ(wav.rate, rate_);
+    EXPECT_EQ(row.rate, rate_);
+    EXPECT_EQ(row.samples, static_cast<std::int64_t>(wav.x.size()));
+    TonesStartWhereTheManifestSays(wav, row);
     const double value = row.value.empty() ? 0 : std::stod(row.value);
     switch (row.impairment) {
       case Impairment::Frequency:
@@ -142,6 +146,25 @@ class Measurer {
   }
 
  private:
+  // Where a key's tones start, a run of sound begins, to the sample; a pause too short
+  // to find is joined to the run before it.
+  void TonesStartWhereTheManifestSays(const Wav& wav, const ManifestRow& row) {
+    if (row.impairment == Impairment::TalkOff) {
+      EXPECT_TRUE(row.tone_starts.empty());
+      return;
+    }
+    ASSERT_EQ(row.tone_starts.size(), row.keys.size());
+    const auto runs = SoundingRuns(wav.x, 1);
+    ASSERT_FALSE(runs.empty());
+    if (row.impairment == Impairment::Noise) return;  // noise sounds from the first sample
+    EXPECT_EQ(static_cast<std::int64_t>(runs[0].first), row.tone_starts[0]);
+    if (runs.size() == row.keys.size()) {
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(static_cast<std::int64_t>(runs[i].first), row.tone_starts[i]) << i;
+      }
+    }
+  }
+
   std::span<const double> FirstTone(const Wav& wav) const {
     return std::span(wav.x).subspan(static_cast<std::size_t>(kLeadMs * rate_ / 1000),
                                     static_cast<std::size_t>(kNominal.tone_ms * rate_ / 1000));
@@ -181,8 +204,8 @@ class Measurer {
   }
 
   // The tones' power where they are clean (the same key alone, at the same level), over
-  // the power of what is left of the noisy file once its tones are taken away, that
-  // power brought to the 0-4000 Hz band of white noise.
+  // the power of what is left of the noisy file once its tones are taken away: the
+  // noise, which has nothing above 4000 Hz at any rate.
   void Noise(const Wav& wav, char key, double snr_db) {
     const KeyRow& row = Key(key);
     const std::string clean_name = key == '*'   ? "key-star.wav"
@@ -198,8 +221,7 @@ class Measurer {
     std::vector<double> rest(wav.x);
     const auto offset = static_cast<std::size_t>(tone.data() - wav.x.data());
     std::copy(fit.residual.begin(), fit.residual.end(), rest.begin() + offset);
-    const double band_noise = MeanPower(rest) * 8000 / rate_;
-    EXPECT_NEAR(10 * std::log10(tone_power / band_noise), snr_db, kSweeps.snr_db.step / 10);
+    EXPECT_NEAR(10 * std::log10(tone_power / MeanPower(rest)), snr_db, 0.05);
   }
 
   void Keys(const Wav& wav, const std::string& keys) {
@@ -286,7 +308,7 @@ TEST_P(TestSetAtRate, EveryFileIsWhatItsManifestLineSays) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(outcome.out.empty());
   const std::vector<ManifestRow> rows = Manifest(folder);
-  std::set<std::string> expected_files{std::string(kManifestName)};
+  std::set<std::string> expected_files{std::string(kManifestName), std::string(kDescriptionName)};
   std::set<Impairment> impairments;
   for (const ManifestRow& row : rows) {
     expected_files.insert(row.file);
@@ -298,6 +320,28 @@ TEST_P(TestSetAtRate, EveryFileIsWhatItsManifestLineSays) {
   EXPECT_EQ(impairments.size(), 8u);
   Measurer measurer(folder, rate);
   for (const ManifestRow& row : rows) measurer.Check(row);
+}
+
+// The description names the rate, the profile and its sources, the level reference,
+// and each noise file's ratio the data sheets' way too: the weaker of two equal tones
+// is 3.01 dB below both, and 300-3400 Hz holds 3100/4000 of flat noise.
+TEST_P(TestSetAtRate, DescribesWhatTheSetIs) {
+  const int rate = GetParam();
+  const fs::path folder = Folder("set");
+  ASSERT_EQ(
+      Run({"testset", folder.string(), "--rate", std::to_string(rate), "--profile", "etsi"}).status,
+      0);
+  const std::string text = ReadFile(folder / kDescriptionName);
+  for (const std::string& words :
+       {" at " + std::to_string(rate) + " Hz", std::string("etsi: ETSI ES 201 235-3"),
+        std::string("0 dBm0 is a sine of peak 22827"), std::string("L + R dBm")}) {
+    EXPECT_NE(text.find(words), std::string::npos) << words << " in\n" << text;
+  }
+  const std::string line = "noise-15dB.wav: 15.00 dB both tones over 0-4000 Hz, ";
+  const std::size_t at = text.find(line);
+  ASSERT_NE(at, std::string::npos) << text;
+  const double data_sheet = std::stod(text.substr(at + line.size()));
+  EXPECT_NEAR(data_sheet, 15 - 10 * std::log10(2.0) + 10 * std::log10(4000.0 / 3100), 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, TestSetAtRate, ::testing::ValuesIn(kRates),
@@ -314,7 +358,7 @@ TEST_F(TestSetProgram, TheSameCommandWritesTheSameBytes) {
         << entry.path().filename();
     ++compared;
   }
-  EXPECT_EQ(compared, Manifest(first).size() + 1);
+  EXPECT_EQ(compared, Manifest(first).size() + 2);  // and the manifest and the description
 }
 
 TEST_F(TestSetProgram, SomethingInTheWayStopsTheSetBeforeItsFirstFile) {

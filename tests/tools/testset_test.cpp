@@ -13,6 +13,7 @@
 #include "tools/testset/cases.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/scorer.h"
+#include "tools/testset/synthesis.h"
 
 namespace quimbel::testset {
 namespace {
@@ -143,6 +144,21 @@ TEST(TestSetProfiles, PrintEachLimitWithItsSourceAndSayWhichHaveNone) {
       << att;
 }
 
+// Two tones at 0 dBm0 each would peak at twice 22827: refused, never clipped.
+TEST(TestSetSynthesis, RefusesACaseThatWouldReachBeyondFullScale) {
+  TestCase loud = CaseNamed(BuildCases(DefaultProfile()), "level-minus3dBm0.wav");
+  const auto fits = Synthesize(loud, 48000);
+  ASSERT_TRUE(std::holds_alternative<std::vector<std::int16_t>>(fits));
+  std::get<KeySignal>(loud.signal).low_dbm0 = 0;
+  std::get<KeySignal>(loud.signal).high_dbm0 = 0;
+  const auto refused = Synthesize(loud, 8000);
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_NE(std::get<std::string>(refused).find("level-minus3dBm0.wav would reach beyond full "
+                                                "scale at 8000 Hz"),
+            std::string::npos)
+      << std::get<std::string>(refused);
+}
+
 TEST(TestSetCases, SweepEveryFrequencyBothWaysWithUniqueFileNames) {
   const std::vector<TestCase> cases = BuildCases(DefaultProfile());
   std::set<std::string> files;
@@ -167,14 +183,31 @@ TEST(TestSetCases, SweepEveryFrequencyBothWaysWithUniqueFileNames) {
 }
 
 ManifestRow Row(std::string file, std::string keys, Impairment impairment, Outcomes outcomes) {
-  return {std::move(file), std::move(keys), impairment, "p", "1", "dB", std::move(outcomes)};
+  return {std::move(file),
+          std::move(keys),
+          impairment,
+          "p",
+          "1",
+          "dB",
+          std::move(outcomes),
+          8000,
+          2400,
+          {800}};
 }
 
 TEST(Manifest, RoundTripsEveryCase) {
   std::vector<ManifestRow> rows;
-  for (const TestCase& c : BuildCases(DefaultProfile())) rows.push_back(RowOf(c));
-  rows.push_back(
-      {"odd, \"quoted\".wav", "1", Impairment::Level, "a, b", "-1.5", "dB\"m0", {"1", ""}});
+  for (const TestCase& c : BuildCases(DefaultProfile())) rows.push_back(RowOf(c, 16000, 4800));
+  rows.push_back({"odd, \"quoted\".wav",
+                  "1",
+                  Impairment::Level,
+                  "a, b",
+                  "-1.5",
+                  "dB\"m0",
+                  {"1", ""},
+                  48000,
+                  14400,
+                  {4800, 14000}});
   const auto read = ReadManifest(ManifestText(rows));
   ASSERT_TRUE(std::holds_alternative<std::vector<ManifestRow>>(read))
       << std::get<std::string>(read);
@@ -187,27 +220,35 @@ TEST(Manifest, StatesTheExpectedResultsAsKeysRejectOrEither) {
                                       Row("c.wav", "55", Impairment::Pause, {"55", "5"}),
                                       Row("d.wav", "", Impairment::TalkOff, {""})};
   EXPECT_EQ(ManifestText(rows),
-            "file,keys,impairment,parameter,value,unit,expected\n"
-            "a.wav,5,tone,p,1,dB,5\n"
-            "b.wav,5,tone,p,1,dB,reject\n"
-            "c.wav,55,pause,p,1,dB,55|5\n"
-            "d.wav,,talk-off,p,1,dB,reject\n");
+            "file,keys,impairment,parameter,value,unit,expected,rate,samples,tone_starts\n"
+            "a.wav,5,tone,p,1,dB,5,8000,2400,800\n"
+            "b.wav,5,tone,p,1,dB,reject,8000,2400,800\n"
+            "c.wav,55,pause,p,1,dB,55|5,8000,2400,800\n"
+            "d.wav,,talk-off,p,1,dB,reject,8000,2400,800\n");
 }
 
 TEST(Manifest, NamesTheLineAtFault) {
-  const std::string header = "file,keys,impairment,parameter,value,unit,expected\n";
+  const std::string header =
+      "file,keys,impairment,parameter,value,unit,expected,rate,samples,tone_starts\n";
+  const std::string end = ",8000,2400,800\n";
   const struct {
     std::string text;
     std::string error;
   } table[] = {
       {"", "does not start with"},
-      {header + "a.wav,1,tone,p,1,ms\n", "line 2: not 7 fields"},
-      {header + "a.wav,1,tone,p,1,ms,1\na.wav,1,tone,p,1,ms,1\n", "line 3: 'a.wav' comes twice"},
-      {header + "a.wav,1,hum,p,1,ms,1\n", "line 2: unknown impairment 'hum'"},
-      {header + "a.wav,1,tone,p,1,ms,1|\n", "line 2: the expected result '1|'"},
-      {header + "a.wav,E,tone,p,1,ms,1\n", "line 2: the keys 'E'"},
-      {header + "../a.wav,1,tone,p,1,ms,1\n", "line 2: the file '../a.wav'"},
-      {header + "a.wav,1,tone,\"p,1,ms,1\n", "line 2: not 7 fields"},
+      {"file,keys,impairment,parameter,value,unit,expected\na.wav,1,tone,p,1,ms,1\n",
+       "does not start with"},
+      {header + "a.wav,1,tone,p,1,ms\n", "line 2: not 10 fields"},
+      {header + "a.wav,1,tone,p,1,ms,1" + end + "a.wav,1,tone,p,1,ms,1" + end,
+       "line 3: 'a.wav' comes twice"},
+      {header + "a.wav,1,hum,p,1,ms,1" + end, "line 2: unknown impairment 'hum'"},
+      {header + "a.wav,1,tone,p,1,ms,1|" + end, "line 2: the expected result '1|'"},
+      {header + "a.wav,E,tone,p,1,ms,1" + end, "line 2: the keys 'E'"},
+      {header + "../a.wav,1,tone,p,1,ms,1" + end, "line 2: the file '../a.wav'"},
+      {header + "a.wav,1,tone,\"p,1,ms,1" + end, "line 2: not 10 fields"},
+      {header + "a.wav,1,tone,p,1,ms,1,0,2400,800\n", "line 2: the rate '0'"},
+      {header + "a.wav,1,tone,p,1,ms,1,8000,-1,800\n", "line 2: the length '-1'"},
+      {header + "a.wav,1,tone,p,1,ms,1,8000,2400,800 x\n", "line 2: the tone starts '800 x'"},
   };
   for (const auto& row : table) {
     const auto read = ReadManifest(row.text);
