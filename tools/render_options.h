@@ -36,6 +36,8 @@ inline constexpr std::string_view kUsage =
     "          between the profile's accept and reject limits. Tables sweep frequency\n"
     "          deviation, tone and pause length, twist, level and white noise; then all 16\n"
     "          keys and speech-like talk-off. The same command writes the same bytes.\n"
+    "          description.txt says what the set is. The set is made apart and put in\n"
+    "          place in one step: a run stopped part way leaves the old set, or none.\n"
     "score     reads what a decoder printed for the test set in DIR, one line\n"
     "          \"file,keys\" per file (- reads standard input), and prints per impairment\n"
     "          how many cases it got right, then every miss.\n"
@@ -69,8 +71,9 @@ inline constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 written; 1 the output could not be written (nothing half-made is\n"
     "left where a new file was to be); 2 a bad command line or a rendering too long.\n"
-    "score: 0 every case as expected; 1 a case missed; 2 a bad command line, or a\n"
-    "manifest or decoder output that cannot be read.\n";
+    "score: 0 every case as expected; 1 a case missed, or the report could not be\n"
+    "written; 2 a bad command line, a set that is not whole (a file missing or not\n"
+    "as its manifest line says), or a manifest or decoder output that cannot be read.\n";
 
 struct HelpRequest {
   bool operator==(const HelpRequest&) const = default;

@@ -9,12 +9,13 @@
 #include <optional>
 #include <sstream>
 
-#include "tools/output_file.h"
 #include "tools/quoted.h"
 #include "tools/render_commands.h"
+#include "tools/staged_folder.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/scorer.h"
 #include "tools/testset/set_description.h"
+#include "tools/testset/set_files.h"
 #include "tools/testset/synthesis.h"
 #include "tools/wav_header.h"
 
@@ -40,16 +41,6 @@ std::vector<std::uint8_t> WavImage(const std::vector<std::int16_t>& samples, int
   return image;
 }
 
-// One whole file, or a one-line error; a failure leaves no new file behind.
-std::optional<std::string> WriteWhole(const std::string& path, bool replace,
-                                      std::span<const std::uint8_t> bytes) {
-  auto opened = OutputFile::Open(path, replace);
-  if (auto* error = std::get_if<std::string>(&opened)) return *error;
-  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(opened);
-  file.Write(bytes);
-  return file.Close();
-}
-
 std::optional<std::string> ReadWhole(const std::string& path, std::string& text) {
   if (path == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -72,6 +63,7 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 
 }  // namespace
 
+// All or none: the set is made apart and put in place in one step, the manifest last.
 int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   const Profile& profile = *FindProfile(request.profile);
   const std::vector<TestCase> cases = BuildCases(profile);
@@ -79,13 +71,11 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   for (const TestCase& test_case : cases) names.push_back(test_case.file);
   names.emplace_back(kDescriptionName);
   names.emplace_back(kManifestName);
-  // All or none: anything in the way stops the set before its first file is written.
-  for (const std::string& name : names) {
-    if (const auto refusal =
-            OutputFile::Refusal(InFolder(request.directory, name), request.force)) {
-      return Fail(err, *refusal, kExitFileError);
-    }
+  auto opened = StagedFolder::Open(request.directory, names, request.force);
+  if (const auto* refusal = std::get_if<std::string>(&opened)) {
+    return Fail(err, *refusal, kExitFileError);
   }
+  StagedFolder& set = *std::get<std::unique_ptr<StagedFolder>>(opened);
   std::vector<ManifestRow> rows;
   for (const TestCase& test_case : cases) {
     const auto samples = Synthesize(test_case, request.rate);
@@ -93,22 +83,21 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
       return Fail(err, *refusal, kExitFileError);
     }
     const auto& wave = std::get<std::vector<std::int16_t>>(samples);
-    if (const auto error = WriteWhole(InFolder(request.directory, test_case.file), request.force,
-                                      WavImage(wave, request.rate))) {
+    if (const auto error = set.Add(test_case.file, WavImage(wave, request.rate))) {
       return Fail(err, *error, kExitFileError);
     }
     rows.push_back(RowOf(test_case, request.rate, static_cast<std::int64_t>(wave.size())));
   }
-  // Last, so that a manifest stands only beside a whole set.
   for (const auto& [name, text] :
        {std::pair{kDescriptionName, SetDescription(profile, request.rate, cases, rows)},
         std::pair{kManifestName, ManifestText(rows)}}) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
-    if (const auto error = WriteWhole(InFolder(request.directory, name), request.force, bytes)) {
+    if (const auto error = set.Add(std::string(name), bytes)) {
       return Fail(err, *error, kExitFileError);
     }
   }
+  if (const auto error = set.Publish()) return Fail(err, *error, kExitFileError);
   return kExitOk;
 }
 
@@ -126,6 +115,11 @@ int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& e
   if (const auto* error = std::get_if<std::string>(&manifest)) {
     return Fail(err, Quoted(manifest_path) + ": " + *error, kExitUnreadable);
   }
+  const auto& rows = std::get<std::vector<ManifestRow>>(manifest);
+  if (const auto reason = SetNotWhole(request.directory, rows)) {
+    return Fail(err, "the set in " + Quoted(request.directory) + " is not whole: " + *reason,
+                kExitUnreadable);
+  }
   std::string decoded_text;
   if (const auto error = ReadWhole(request.decoded, decoded_text)) {
     return Fail(err, *error, kExitUnreadable);
@@ -134,8 +128,7 @@ int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& e
   if (const auto* error = std::get_if<std::string>(&decoded)) {
     return Fail(err, *error, kExitUnreadable);
   }
-  const auto score =
-      ScoreDecoder(std::get<std::vector<ManifestRow>>(manifest), std::get<DecodedKeys>(decoded));
+  const auto score = ScoreDecoder(rows, std::get<DecodedKeys>(decoded));
   if (const auto* error = std::get_if<std::string>(&score))
     return Fail(err, *error, kExitUnreadable);
   const Score& result = std::get<Score>(score);
