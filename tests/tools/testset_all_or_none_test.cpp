@@ -45,7 +45,9 @@ std::size_t StagedFiles(const fs::path& folder) {
 }
 
 std::vector<ManifestRow> Rows(const fs::path& folder) {
-  const auto rows = ReadManifest(FileText(folder / kManifestName));
+  const std::string text = FileText(folder / kManifestName);
+  LineReader lines(text, "manifest.csv");
+  const auto rows = ReadManifest(lines);
   if (const auto* error = std::get_if<std::string>(&rows)) ADD_FAILURE() << *error;
   return std::get<std::vector<ManifestRow>>(rows);
 }

@@ -1,13 +1,12 @@
 #include "tools/testset/testset_commands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "tools/quoted.h"
 #include "tools/render_commands.h"
@@ -41,19 +40,18 @@ std::vector<std::uint8_t> WavImage(const std::vector<std::int16_t>& samples, int
   return image;
 }
 
-std::optional<std::string> ReadWhole(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) return "cannot read standard input";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + Quoted(path) + ": " + std::strerror(errno);
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return "cannot read " + Quoted(path) + ": " + std::strerror(errno);
-  text = std::move(content).str();
-  return std::nullopt;
+// A descriptor to read from, and how messages name it; the caller closes a file it opened.
+struct Input {
+  int fd;
+  std::string name;
+  bool owned;
+};
+
+std::variant<Input, std::string> OpenInput(const std::string& path) {
+  if (path == "-") return Input{STDIN_FILENO, "standard input", false};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+  return Input{fd, Quoted(path), true};
 }
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -106,34 +104,38 @@ int PrintLimits(const LimitsRequest& request, std::ostream& out, std::ostream& e
 }
 
 int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& err) {
-  std::string manifest_text;
-  const std::string manifest_path = InFolder(request.directory, kManifestName);
-  if (const auto error = ReadWhole(manifest_path, manifest_text)) {
+  const auto manifest_input = OpenInput(InFolder(request.directory, kManifestName));
+  if (const auto* error = std::get_if<std::string>(&manifest_input)) {
     return Fail(err, *error, kExitUnreadable);
   }
-  const auto manifest = ReadManifest(manifest_text);
+  const Input& manifest_file = std::get<Input>(manifest_input);
+  LineReader manifest_lines(manifest_file.fd, manifest_file.name);
+  const auto manifest = ReadManifest(manifest_lines);
+  ::close(manifest_file.fd);
   if (const auto* error = std::get_if<std::string>(&manifest)) {
-    return Fail(err, Quoted(manifest_path) + ": " + *error, kExitUnreadable);
+    return Fail(err, *error, kExitUnreadable);
   }
   const auto& rows = std::get<std::vector<ManifestRow>>(manifest);
   if (const auto reason = SetNotWhole(request.directory, rows)) {
     return Fail(err, "the set in " + Quoted(request.directory) + " is not whole: " + *reason,
                 kExitUnreadable);
   }
-  std::string decoded_text;
-  if (const auto error = ReadWhole(request.decoded, decoded_text)) {
+  const auto decoded_input = OpenInput(request.decoded);
+  if (const auto* error = std::get_if<std::string>(&decoded_input)) {
     return Fail(err, *error, kExitUnreadable);
   }
-  const auto decoded = ReadDecoded(decoded_text);
+  const Input& decoded_file = std::get<Input>(decoded_input);
+  LineReader decoded_lines(decoded_file.fd, decoded_file.name);
+  const auto decoded = ReadDecoded(decoded_lines, rows);
+  if (decoded_file.owned) ::close(decoded_file.fd);
   if (const auto* error = std::get_if<std::string>(&decoded)) {
     return Fail(err, *error, kExitUnreadable);
   }
-  const auto score = ScoreDecoder(rows, std::get<DecodedKeys>(decoded));
-  if (const auto* error = std::get_if<std::string>(&score))
-    return Fail(err, *error, kExitUnreadable);
-  const Score& result = std::get<Score>(score);
-  out << ScoreReport(result);
-  return result.misses.empty() ? kExitOk : kExitMissed;
+  const Score score = ScoreDecoder(rows, std::get<DecodedKeys>(decoded));
+  if (const int status = WriteToStandardOutput(ScoreReport(score), "the score", out, err)) {
+    return status;
+  }
+  return score.misses.empty() ? kExitOk : kExitMissed;
 }
 
 }  // namespace quimbel::testset
