@@ -63,8 +63,8 @@ class OneLevelUndo final : public QObject {
   }
 
   // Every text change, the program's and the user's. Qt tells of a change by the user
-  // (textEdited) just before or after it tells of the change; that one becomes the
-  // change that can be undone.
+  // (textEdited) just before it tells of the change; that one becomes the change that
+  // can be undone, and any other leaves nothing to undo.
   void TextChanged() {
     if (restoring_) return;
     before_ = now_;
@@ -75,18 +75,11 @@ class OneLevelUndo final : public QObject {
       UserChanged();
     } else {
       other_.reset();
-      change_unclaimed_ = true;
+      run_start_.reset();
     }
   }
 
-  void TextEdited() {
-    if (change_unclaimed_) {
-      change_unclaimed_ = false;
-      UserChanged();
-    } else {
-      edited_told_ = true;
-    }
-  }
+  void TextEdited() { edited_told_ = true; }
 
   void UserChanged() {
     const bool typed = before_.anchor == before_.caret && before_.caret == typing_end_ &&
@@ -152,8 +145,7 @@ class OneLevelUndo final : public QObject {
   int typing_end_ = -1;                 // where the caret stands after typing, if it does
   bool undone_ = false;                 // the last change has been undone
   bool restoring_ = false;
-  bool edited_told_ = false;       // Qt told of a change by the user before the change
-  bool change_unclaimed_ = false;  // a change that Qt has not told to be the user's
+  bool edited_told_ = false;  // Qt told of a change by the user before the change
 };
 
 }  // namespace

@@ -119,16 +119,40 @@ class OneLevelUndoTest : public QObject {
     QCOMPARE(edit->text(), QStringLiteral("12"));
   }
 
-  // What the program sets cannot be undone, as on the classic desktop.
-  void AKeyButtonLeavesNothingToUndo() {
+  // What the program sets cannot be undone, as on the classic desktop; the user's next
+  // change can, as in a fresh window.
+  void AProgramChangeLeavesNothingToUndo_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("set");  // the text the button leaves
+    QTest::newRow("key button") << "Button3"
+                                << "ab13";
+    QTest::newRow(" OK ") << "Button17"
+                          << "AB1";
+    QTest::newRow("Borra") << "Button18"
+                           << "";
+  }
+  void AProgramChangeLeavesNothingToUndo() {
+    QFETCH(QString, button);
+    QFETCH(QString, set);
     FormFixture f;
     QVERIFY(f.Ready());
     auto* edit = f.Get<QLineEdit>("Edit1");
-    QTest::keyClicks(edit, "12");
-    f.Click("Button3");
-    QCOMPARE(edit->text(), QStringLiteral("123"));
+    QTest::keyClicks(edit, "ab1");
+    f.Click(button);
+    QCOMPARE(edit->text(), set);
     QTest::keySequence(edit, QKeySequence::Undo);
-    QCOMPARE(edit->text(), QStringLiteral("123"));
+    QCOMPARE(edit->text(), set);
+    QVERIFY(!FromContextMenu(edit, Item::Undo));
+    QCOMPARE(edit->text(), set);
+
+    // Typed where the typing before the button stopped: a change of its own.
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "8");
+    QCOMPARE(edit->text(), set + u'8');
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QCOMPARE(edit->text(), set);
+    QVERIFY(FromContextMenu(edit, Item::Redo));
+    QCOMPARE(edit->text(), set + u'8');
   }
 
   // Qt records a large paste character by character; its record is emptied.
