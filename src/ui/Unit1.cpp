@@ -7,6 +7,7 @@
 
 #include "sequencer/key_table.h"
 #include "sequencer/start_tone.h"
+#include "ui/alt_typing.h"
 #include "ui/counter_accessibility.h"
 #include "ui/desktop_placement.h"
 #include "ui/frame_extents.h"
@@ -57,6 +58,7 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   WorkMenuBarFromKeyboard(ui_->MainMenu1);
   ClickOncePerKeyPress(*this);
   KeepOneLevelOfUndo(ui_->Edit1);
+  TypeNothingWithAlt(ui_->Edit1);
   SteadyCaretForLongText(ui_->Edit1);
   CentreOnDesktop();
 }

@@ -150,6 +150,30 @@ class TForm1KeysTest : public QObject {
     QCOMPARE(f.Text("Edit1"), QString());
   }
 
+  // Alt with a letter is a command on the classic desktop, never typing.
+  void AltWithACharacterTypesNothing_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+W") << "w" << int(Qt::AltModifier);
+    QTest::newRow("Alt+Shift+W") << "W" << int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::newRow("Alt+1") << "1" << int(Qt::AltModifier);
+  }
+  void AltWithACharacterTypesNothing() {
+    QFETCH(QString, typed);
+    QFETCH(int, modifiers);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    QTest::keyClicks(f.Get("Edit1"), "12");
+    QTest::sendKeyEvent(QTest::Click, f.Get("Edit1"), Qt::Key(typed.toUpper().at(0).unicode()),
+                        typed, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("12"));
+    QCOMPARE(f.Text("Label3"), QStringLiteral("2"));
+    // AltGr, which types the third character of a key, still types.
+    QTest::sendKeyEvent(QTest::Click, f.Get("Edit1"), Qt::Key_At, QStringLiteral("@"),
+                        Qt::GroupSwitchModifier);
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("12@"));
+  }
+
   void KeyButtonsWorkWithSpaceAndEnter_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("space") << int(Qt::Key_Space);
