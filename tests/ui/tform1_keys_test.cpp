@@ -174,6 +174,31 @@ class TForm1KeysTest : public QObject {
     QCOMPARE(f.Text("Edit1"), QStringLiteral("12@"));
   }
 
+  // All four arrows move the check through the radio group, round from either end.
+  void ArrowsMoveThroughTheRadioGroup_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    for (const int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+      const QString name = QKeySequence(key).toString();
+      QTest::addRow("100 ms, %s", qPrintable(name)) << "RadioButton2" << key << "RadioButton1";
+      QTest::addRow("50 ms, %s", qPrintable(name)) << "RadioButton1" << key << "RadioButton2";
+    }
+  }
+  void ArrowsMoveThroughTheRadioGroup() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    f.Click(from);
+    f.Get(from)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.Get(from), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), f.Get(to));
+    QVERIFY(f.Get<QRadioButton>(to)->isChecked());
+    QVERIFY(!f.Get<QRadioButton>(from)->isChecked());
+  }
+
   void KeyButtonsWorkWithSpaceAndEnter_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("space") << int(Qt::Key_Space);
