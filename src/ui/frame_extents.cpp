@@ -50,9 +50,10 @@ QMargins ExpectedFrameMargins(QWidget& window) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   do {
     const std::vector<uint32_t> sides = Property(connection, id, extents, XCB_ATOM_CARDINAL);
-    if (sides.size() == 4) {  // left, right, top, bottom
-      return {static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
-              static_cast<int>(sides[3])};
+    if (sides.size() == 4) {  // left, right, top, bottom, in the screen's pixels
+      const qreal ratio = window.devicePixelRatioF();
+      const auto side = [&](std::size_t i) { return qRound(sides[i] / ratio); };
+      return {side(0), side(2), side(1), side(3)};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   } while (std::chrono::steady_clock::now() < deadline);
