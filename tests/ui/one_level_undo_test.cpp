@@ -41,6 +41,13 @@ bool FromContextMenu(QLineEdit* edit, Item item) {
   return enabled;
 }
 
+// The rows of a test done once from the keyboard and once from the context menu.
+void FromKeyboardAndMenu() {
+  QTest::addColumn<bool>("menu");
+  QTest::newRow("keyboard") << false;
+  QTest::newRow("context menu") << true;
+}
+
 }  // namespace
 
 class OneLevelUndoTest : public QObject {
@@ -52,11 +59,7 @@ class OneLevelUndoTest : public QObject {
     QApplication::setApplicationName(QStringLiteral("Quimbel"));
   }
 
-  void UndoesTheLastChangeOnly_data() {
-    QTest::addColumn<bool>("menu");
-    QTest::newRow("keyboard") << false;
-    QTest::newRow("context menu") << true;
-  }
+  void UndoesTheLastChangeOnly_data() { FromKeyboardAndMenu(); }
   void UndoesTheLastChangeOnly() {
     QFETCH(bool, menu);
     FormFixture f;
@@ -157,11 +160,7 @@ class OneLevelUndoTest : public QObject {
 
   // Qt records a paste character by character: from the keyboard and the context menu
   // the paste is set whole, one change with no record of Qt's at any time.
-  void PasteIsOneChange_data() {
-    QTest::addColumn<bool>("menu");
-    QTest::newRow("keyboard") << false;
-    QTest::newRow("context menu") << true;
-  }
+  void PasteIsOneChange_data() { FromKeyboardAndMenu(); }
   void PasteIsOneChange() {
     QFETCH(bool, menu);
     FormFixture f;
