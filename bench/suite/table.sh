@@ -82,7 +82,7 @@ END {
   row("1,000,000-key string: CPU per step, max", ms("step.step_max_ms", 3), "limit: 1 ms",
       v("step.steps") " steps reached position " v("step.key_index") "; thread CPU clock")
   row("1,000,000-key string: CPU per step, mean", ms("step.step_mean_ms", 4), "limit: 1 ms",
-      "paste (one change) " ms("step.paste_ms", 1) ", \" OK \" " ms("step.ok_ms", 1))
+      "the text set offscreen, thread CPU: " ms("step.paste_ms", 1) ", \" OK \" " ms("step.ok_ms", 1))
   row("10 MB paste: longest spell without an answer, during / after \" OK \"",
       ms("paste.paste_longest_spell_ms", 0) " / " ms("paste.ok_longest_spell_ms", 0),
       "goal: 100 ms",
