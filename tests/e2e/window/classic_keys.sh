@@ -14,6 +14,11 @@ atspi_start || exit 1
 pointer_to 0 0 # over the bare screen, away from the window centred on it
 program_start "$program" || { echo "no window" >&2; exit 1; }
 
+# The focus comes as the window is mapped, which a screen reader hears about.
+for _ in $(seq 30); do
+  [ "$(control focused)" = 'text Secuencia' ] && break
+  sleep 0.1
+done
 xdotool type --delay 30 12
 sleep 0.3
 [ "$(key_string)" = 12 ] || {
