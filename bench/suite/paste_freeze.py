@@ -2,7 +2,8 @@
 the clipboard into the key-string box with Ctrl+V, waits until the length counter shows
 every code point, then after a pause presses " OK " and "Stop", and prints "name value"
 lines: when each action was taken (wall clock), how long until the window showed it,
-and the program's memory and CPU time at each point.
+and the program's memory and CPU time at each point. " OK " on one key comes first,
+for comparison.
 Usage: paste_freeze.py PID CODE_POINTS
 """
 import subprocess
@@ -61,8 +62,16 @@ def main():
     position = atspi_window.find(app, "label", "Posición")
     ok = atspi_window.find(app, "push button", "OK")
     clear = atspi_window.find(app, "push button", "Borra")
-    ok_place, clear_place = centre(ok), centre(clear)
-    click(centre(edit))
+    ok_place, clear_place, edit_place = centre(ok), centre(clear), centre(edit)
+    # " OK " on one key first, to hear how soon a short string starts.
+    click(edit_place)
+    subprocess.run(["xdotool", "type", "1"], check=True)
+    click(ok_place)
+    print(f"short_ok_clicked_at {time.time():.6f}")
+    wait_until(lambda: clear.name == "Reset", 10)
+    click(clear_place)
+    wait_until(lambda: atspi_window.text_of(edit) == "", 10)
+    click(edit_place)
     time.sleep(1)
     print(f"empty_rss_kb {proc_kb(pid, 'VmRSS')}")
     cpu = cpu_ms(pid)
@@ -78,6 +87,7 @@ def main():
     cpu = cpu_ms(pid)
     print(f"ok_at {time.time():.6f}")
     click(ok_place)
+    print(f"ok_clicked_at {time.time():.6f}")
     print(f"ok_first_key_ms {wait_until(lambda: atspi_window.text_of(position) == '1') * 1000:.0f}")
     time.sleep(1)
     stop_at = time.time()

@@ -87,9 +87,10 @@ END {
       ms("paste.paste_longest_spell_ms", 0) " / " ms("paste.ok_longest_spell_ms", 0),
       "goal: 100 ms",
       v("paste.utf16") " UTF-16 characters, " v("paste.utf8_bytes") " bytes; pinged every 5 ms")
-  row("10 MB paste: shown / first key after \" OK \" / \"Stop\" taken",
-      ms("paste.paste_shown_ms", 0) " / " ms("paste.ok_first_key_ms", 0) " / " \
-        ms("paste.stop_taken_ms", 0), "goal: 3000 ms / as a short string / 100 ms",
+  row("10 MB paste: shown / first key after \" OK \", shown (heard) / \"Stop\" taken",
+      ms("paste.paste_shown_ms", 0) " / " ms("paste.ok_first_key_ms", 0) " (" \
+        ms("paste.ok_heard_ms", 0) ") / " ms("paste.stop_taken_ms", 0),
+      "goal: 3000 ms / as one key: heard after " ms("paste.short_ok_heard_ms", 0) " / 100 ms",
       "CPU " ms("paste.paste_cpu_ms", 0) " for the paste, " ms("paste.ok_cpu_ms", 0) \
         " from \" OK \" to \"Stop\"")
   row("10 MB paste: VmRSS empty / after / peak", mb("paste.empty_rss_kb") " / " \
