@@ -36,6 +36,9 @@ piece "sound service alone (bench/sound)" \
 say "step cost on a 1,000,000-key string"
 "$bin/step_cost" "$steps" 2>/dev/null | sed 's/^/step./' >>"$results"
 
+piece "a 10 MB paste, then \" OK \" and \"Stop\" on it, with a screen reader's bus" \
+  "$here/paste_freeze.sh" "$quimbel" "$bin"
+
 pulse_start || exit 1
 xvfb_start || exit 1
 recording=$services_dir/sink.raw

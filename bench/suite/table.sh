@@ -82,7 +82,22 @@ END {
   row("1,000,000-key string: CPU per step, max", ms("step.step_max_ms", 3), "limit: 1 ms",
       v("step.steps") " steps reached position " v("step.key_index") "; thread CPU clock")
   row("1,000,000-key string: CPU per step, mean", ms("step.step_mean_ms", 4), "limit: 1 ms",
-      "paste (one change) " ms("step.paste_ms", 1) ", \" OK \" " ms("step.ok_ms", 1))
+      "the text set offscreen, thread CPU: " ms("step.paste_ms", 1) ", \" OK \" " ms("step.ok_ms", 1))
+  row("10 MB paste: longest spell without an answer, during / after \" OK \"",
+      ms("paste.paste_longest_spell_ms", 0) " / " ms("paste.ok_longest_spell_ms", 0),
+      "goal: 100 ms",
+      v("paste.utf16") " UTF-16 characters, " v("paste.utf8_bytes") " bytes; pinged every 5 ms")
+  row("10 MB paste: shown / first key after \" OK \", shown (heard) / \"Stop\" taken",
+      ms("paste.paste_shown_ms", 0) " / " ms("paste.ok_first_key_ms", 0) " (" \
+        ms("paste.ok_heard_ms", 0) ") / " ms("paste.stop_taken_ms", 0),
+      "goal: 3000 ms / as one key: heard after " ms("paste.short_ok_heard_ms", 0) " / 100 ms",
+      "CPU " ms("paste.paste_cpu_ms", 0) " for the paste, " ms("paste.ok_cpu_ms", 0) \
+        " from \" OK \" to \"Stop\"")
+  row("10 MB paste: VmRSS empty / after / peak", mb("paste.empty_rss_kb") " / " \
+        mb("paste.pasted_rss_kb") " / " mb("paste.pasted_hwm_kb"),
+      "goal: after - empty at most " (has("paste.utf16") ? \
+        sprintf("%.1f MB", 4 * 2 * r["paste.utf16"] / 1048576) : "n/a"),
+      "4 times the text in UTF-16")
   row("Repeat at \"50 ms\" for " v("soak.seconds") " s: VmRSS first / last / max",
       mb("soak.rss_first_kb") " / " mb("soak.rss_last_kb") " / " mb("soak.rss_max_kb"),
       "flat: last - first = " (has("soak.rss_last_kb") ? \

@@ -7,6 +7,7 @@
 
 #include "sequencer/key_table.h"
 #include "sequencer/start_tone.h"
+#include "ui/alt_typing.h"
 #include "ui/counter_accessibility.h"
 #include "ui/desktop_placement.h"
 #include "ui/frame_extents.h"
@@ -14,6 +15,7 @@
 #include "ui/menu_bar_focus.h"
 #include "ui/one_level_undo.h"
 #include "ui/plain_message_box.h"
+#include "ui/radio_group_arrows.h"
 #include "ui/steady_caret.h"
 #include "ui/window_look.h"
 #include "ui_Unit1.h"
@@ -56,7 +58,9 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   MakeCountersAccessible(ui_->Label1, ui_->Label2, ui_->Label3);
   WorkMenuBarFromKeyboard(ui_->MainMenu1);
   ClickOncePerKeyPress(*this);
+  MoveThroughRadioGroupsWithArrows(*this);
   KeepOneLevelOfUndo(ui_->Edit1);
+  TypeNothingWithAlt(ui_->Edit1);
   SteadyCaretForLongText(ui_->Edit1);
   CentreOnDesktop();
 }

@@ -2,6 +2,7 @@
 
 #include <qdrawutil.h>
 
+#include <QMainWindow>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -28,6 +29,22 @@ QRect CaptionRect(const QStyleOptionGroupBox& box) {
 }  // namespace
 
 ClassicStyle::ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+void ClassicStyle::drawControl(ControlElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const {
+  QProxyStyle::drawControl(element, option, painter, widget);
+  // The Windows style underlines a window's menu bar where it has no item; on a scaled
+  // desktop an item's rectangle reaches into the line's pixels and leaves a gap or a
+  // step. Each item draws the line too, in the same place.
+  if (element == CE_MenuBarItem && widget &&
+      qobject_cast<const QMainWindow*>(widget->parentWidget())) {
+    painter->save();
+    painter->setPen(option->palette.dark().color());
+    const QRect bar = widget->rect();
+    painter->drawLine(bar.bottomLeft(), bar.bottomRight());
+    painter->restore();
+  }
+}
 
 void ClassicStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                       QPainter* painter, const QWidget* widget) const {

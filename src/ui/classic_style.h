@@ -1,9 +1,9 @@
 // The classic, unthemed look the window is laid out for: Qt's "Windows" style, with
 // group boxes framed the classic way (an etched frame whose top line runs through the
 // middle of the caption line, the caption at the top left on that line), so that
-// controls placed by their offset from the box's top edge sit where they belong; and
-// check boxes and radio buttons that answer a click anywhere in their rectangle, not
-// only on their box and caption.
+// controls placed by their offset from the box's top edge sit where they belong; check
+// boxes and radio buttons that answer a click anywhere in their rectangle, not only on
+// their box and caption; and a window's menu bar underlined from end to end.
 #pragma once
 
 #include <QProxyStyle>
@@ -16,6 +16,8 @@ class ClassicStyle : public QProxyStyle {
  public:
   ClassicStyle();
 
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                           QPainter* painter, const QWidget* widget = nullptr) const override;
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,

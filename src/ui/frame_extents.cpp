@@ -7,39 +7,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <thread>
 #include <vector>
+
+#include "ui/x_properties.h"
 
 namespace quimbel {
 
 namespace {
-
-template <class Reply>
-using ReplyHandle = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const ReplyHandle<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(
-          connection,
-          xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-      &std::free);
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-// The 32-bit values of a window's property, empty when it is not set.
-std::vector<uint32_t> Property(xcb_connection_t* connection, xcb_window_t window,
-                               xcb_atom_t property, xcb_atom_t type) {
-  const ReplyHandle<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(
-          connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr),
-      &std::free);
-  if (!reply || reply->format != 32) return {};
-  const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-  return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-}
 
 bool ManagerAnswersFrameRequests(xcb_connection_t* connection, xcb_window_t root,
                                  xcb_atom_t request) {
@@ -75,9 +50,10 @@ QMargins ExpectedFrameMargins(QWidget& window) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   do {
     const std::vector<uint32_t> sides = Property(connection, id, extents, XCB_ATOM_CARDINAL);
-    if (sides.size() == 4) {  // left, right, top, bottom
-      return {static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
-              static_cast<int>(sides[3])};
+    if (sides.size() == 4) {  // left, right, top, bottom, in the screen's pixels
+      const qreal ratio = window.devicePixelRatioF();
+      const auto side = [&](std::size_t i) { return qRound(sides[i] / ratio); };
+      return {side(0), side(2), side(1), side(3)};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   } while (std::chrono::steady_clock::now() < deadline);

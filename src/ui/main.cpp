@@ -17,6 +17,7 @@
 #include "ui/qt_translations.h"
 #include "ui/window_class.h"
 #include "ui/window_fonts.h"
+#include "ui/window_manager_focus.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int main(int, char* argv[]) {
   quimbel::GiveWindowClass(Form1, QFileInfo(QFile::decodeName(argv[0])).fileName().toLocal8Bit(),
                            title.toLocal8Bit());
   Form1.show();
+  quimbel::TakeFocusWithoutWindowManager(Form1);
   // Connecting to the sound server waits until the window is up; it takes far less
   // time than a user needs to click the first key.
   QTimer::singleShot(0, &Form1, [&sound] { sound.Open(); });

@@ -1,10 +1,13 @@
 #include "ui/one_level_undo.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <memory>
 #include <optional>
 
@@ -37,6 +40,19 @@ class OneLevelUndo final : public QObject {
         if (!edit_->isReadOnly() && (undo || undone_)) Swap();
         return true;
       }
+      if (key->matches(QKeySequence::Paste) && !edit_->isReadOnly()) {
+        Paste(QClipboard::Clipboard);
+        return true;
+      }
+    }
+    // The middle button pastes the selection of the moment where it is released.
+    if (event->type() == QEvent::MouseButtonRelease && !edit_->isReadOnly() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+      edit_->setCursorPosition(edit_->cursorPositionAt(at));
+      Paste(QClipboard::Selection);
+      return true;
     }
     if (event->type() == QEvent::ContextMenu) {
       ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -63,8 +79,8 @@ class OneLevelUndo final : public QObject {
   }
 
   // Every text change, the program's and the user's. Qt tells of a change by the user
-  // (textEdited) just before or after it tells of the change; that one becomes the
-  // change that can be undone.
+  // (textEdited) just before it tells of the change; that one becomes the change that
+  // can be undone, and any other leaves nothing to undo.
   void TextChanged() {
     if (restoring_) return;
     before_ = now_;
@@ -75,18 +91,11 @@ class OneLevelUndo final : public QObject {
       UserChanged();
     } else {
       other_.reset();
-      change_unclaimed_ = true;
+      run_start_.reset();
     }
   }
 
-  void TextEdited() {
-    if (change_unclaimed_) {
-      change_unclaimed_ = false;
-      UserChanged();
-    } else {
-      edited_told_ = true;
-    }
-  }
+  void TextEdited() { edited_told_ = true; }
 
   void UserChanged() {
     const bool typed = before_.anchor == before_.caret && before_.caret == typing_end_ &&
@@ -117,6 +126,21 @@ class OneLevelUndo final : public QObject {
     Restore(state);  // setting the text, even the same one, empties Qt's history
   }
 
+  // Qt inserts a paste one character at a time, each kept for undo on its own, and lays
+  // the text out again once it has dropped that record: a 10 MB paste took seconds and
+  // hundreds of MB. Set as one new text it is one change, laid out once.
+  void Paste(QClipboard::Mode mode) {
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (pasted.isEmpty() && !edit_->hasSelectedText()) return;
+    const int start = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+    const int end = edit_->hasSelectedText() ? edit_->selectionEnd() : start;
+    QString text = edit_->text();
+    text.replace(start, end - start, pasted);
+    edited_told_ = true;  // the user's change, as Qt would have told
+    edit_->setText(text);
+    edit_->setCursorPosition(start + static_cast<int>(pasted.size()));
+  }
+
   // Undo and Redo both go to the other side of the last change.
   void Swap() {
     if (!other_) return;
@@ -131,15 +155,18 @@ class OneLevelUndo final : public QObject {
 
   void ShowContextMenu(const QPoint& where) {
     std::unique_ptr<QMenu> menu(edit_->createStandardContextMenu());
-    // Qt's menu begins with Undo and Redo, unless the box is read-only.
+    // Qt's menu begins with Undo, Redo, a line, Cut, Copy and Paste, unless the box is
+    // read-only.
     const QList<QAction*> actions = menu->actions();
-    if (!edit_->isReadOnly() && actions.size() >= 2) {
+    if (!edit_->isReadOnly() && actions.size() >= 6) {
       for (const bool undo : {true, false}) {
         QAction* action = actions[undo ? 0 : 1];
         action->disconnect();
         action->setEnabled(other_ && undo != undone_);
         connect(action, &QAction::triggered, this, &OneLevelUndo::Swap);
       }
+      actions[5]->disconnect();
+      connect(actions[5], &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
     }
     menu->exec(where);
   }
@@ -152,8 +179,7 @@ class OneLevelUndo final : public QObject {
   int typing_end_ = -1;                 // where the caret stands after typing, if it does
   bool undone_ = false;                 // the last change has been undone
   bool restoring_ = false;
-  bool edited_told_ = false;       // Qt told of a change by the user before the change
-  bool change_unclaimed_ = false;  // a change that Qt has not told to be the user's
+  bool edited_told_ = false;  // Qt told of a change by the user before the change
 };
 
 }  // namespace

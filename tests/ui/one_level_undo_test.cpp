@@ -22,7 +22,7 @@ void Paste(QLineEdit* edit, const QString& text) {
   QCoreApplication::processEvents();
 }
 
-enum class Item { Undo, Redo };  // the first two items of the box's context menu
+enum class Item { Undo, Redo, Paste };  // the first, second and sixth item of the box's menu
 
 // Opens the box's context menu and triggers `item`; returns whether it was enabled.
 bool FromContextMenu(QLineEdit* edit, Item item) {
@@ -30,7 +30,7 @@ bool FromContextMenu(QLineEdit* edit, Item item) {
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
-    QAction* action = menu->actions().value(item == Item::Undo ? 0 : 1);
+    QAction* action = menu->actions().value(item == Item::Undo ? 0 : item == Item::Redo ? 1 : 5);
     menu->close();
     enabled = action && action->isEnabled();
     if (enabled) action->trigger();
@@ -39,6 +39,13 @@ bool FromContextMenu(QLineEdit* edit, Item item) {
                           edit->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(edit, &event);
   return enabled;
+}
+
+// The rows of a test done once from the keyboard and once from the context menu.
+void FromKeyboardAndMenu() {
+  QTest::addColumn<bool>("menu");
+  QTest::newRow("keyboard") << false;
+  QTest::newRow("context menu") << true;
 }
 
 }  // namespace
@@ -52,11 +59,7 @@ class OneLevelUndoTest : public QObject {
     QApplication::setApplicationName(QStringLiteral("Quimbel"));
   }
 
-  void UndoesTheLastChangeOnly_data() {
-    QTest::addColumn<bool>("menu");
-    QTest::newRow("keyboard") << false;
-    QTest::newRow("context menu") << true;
-  }
+  void UndoesTheLastChangeOnly_data() { FromKeyboardAndMenu(); }
   void UndoesTheLastChangeOnly() {
     QFETCH(bool, menu);
     FormFixture f;
@@ -119,19 +122,72 @@ class OneLevelUndoTest : public QObject {
     QCOMPARE(edit->text(), QStringLiteral("12"));
   }
 
-  // What the program sets cannot be undone, as on the classic desktop.
-  void AKeyButtonLeavesNothingToUndo() {
+  // What the program sets cannot be undone, as on the classic desktop; the user's next
+  // change can, as in a fresh window.
+  void AProgramChangeLeavesNothingToUndo_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("set");  // the text the button leaves
+    QTest::newRow("key button") << "Button3"
+                                << "ab13";
+    QTest::newRow(" OK ") << "Button17"
+                          << "AB1";
+    QTest::newRow("Borra") << "Button18"
+                           << "";
+  }
+  void AProgramChangeLeavesNothingToUndo() {
+    QFETCH(QString, button);
+    QFETCH(QString, set);
     FormFixture f;
     QVERIFY(f.Ready());
     auto* edit = f.Get<QLineEdit>("Edit1");
-    QTest::keyClicks(edit, "12");
-    f.Click("Button3");
-    QCOMPARE(edit->text(), QStringLiteral("123"));
+    QTest::keyClicks(edit, "ab1");
+    f.Click(button);
+    QCOMPARE(edit->text(), set);
     QTest::keySequence(edit, QKeySequence::Undo);
-    QCOMPARE(edit->text(), QStringLiteral("123"));
+    QCOMPARE(edit->text(), set);
+    QVERIFY(!FromContextMenu(edit, Item::Undo));
+    QCOMPARE(edit->text(), set);
+
+    // Typed where the typing before the button stopped: a change of its own.
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "8");
+    QCOMPARE(edit->text(), set + u'8');
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QCOMPARE(edit->text(), set);
+    QVERIFY(FromContextMenu(edit, Item::Redo));
+    QCOMPARE(edit->text(), set + u'8');
   }
 
-  // Qt records a large paste character by character; its record is emptied.
+  // Qt records a paste character by character: from the keyboard and the context menu
+  // the paste is set whole, one change with no record of Qt's at any time.
+  void PasteIsOneChange_data() { FromKeyboardAndMenu(); }
+  void PasteIsOneChange() {
+    QFETCH(bool, menu);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<QLineEdit>("Edit1");
+    QTest::keyClicks(edit, "1234");
+    edit->setSelection(1, 2);
+    QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    if (menu) {
+      QVERIFY(FromContextMenu(edit, Item::Paste));
+    } else {
+      QTest::keySequence(edit, QKeySequence::Paste);
+    }
+    QCOMPARE(edit->text(), QStringLiteral("1a\r\nb4"));
+    QCOMPARE(edit->cursorPosition(), 5);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!edit->isUndoAvailable());
+    QTest::keyClicks(edit, "5");  // a change of its own
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QCOMPARE(edit->text(), QStringLiteral("1a\r\nb4"));
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QTest::keySequence(edit, QKeySequence::Undo);
+    QCOMPARE(edit->text(), QStringLiteral("1a\r\nb4"));
+  }
+
+  // Whatever Qt records of other changes is emptied.
   void QtKeepsNoHistory() {
     FormFixture f;
     QVERIFY(f.Ready());

@@ -23,7 +23,10 @@ window_seen() {
   if [ -z "$window" ]; then
     echo "no window"
   else
-    sleep 0.5  # the first paint
+    # The window takes the keyboard focus, and its caret blinks in a phase a picture
+    # would catch: the focus goes back to the bare screen before the picture.
+    xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+    sleep 0.5  # the first paint, and the one without the caret
     xdotool getwindowgeometry "$window" | tail -n +2
     xdotool getwindowname "$window"
     import -silent -window "$window" rgb:- | md5sum

@@ -1,9 +1,11 @@
 // The window on a scaled desktop (run with QT_SCALE_FACTOR 1, 1.25, 1.5 and 2) looks
 // like the unscaled window made larger: bold captions as much heavier than regular ones
-// as at 100 %, and group-box captions clear of their frame lines.
+// as at 100 %, group-box captions clear of their frame lines, and the menu bar's bottom
+// line unbroken.
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -107,6 +109,34 @@ class ScaledLookTest : public QObject {
                                 .arg(y)
                                 .arg(ratio)));
       }
+    }
+  }
+
+  // The bar's bottom line runs under "Web " in the same rows as beside it.
+  void MenuBarLineRunsUnderItsItem() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    QMenuBar* bar = f.form.menuBar();
+    const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const QRgb dark = bar->palette().color(QPalette::Dark).rgb();
+    // The rows of the line in a column, among the bottom rows, below the item's text.
+    const auto line_rows = [&](int x) {
+      QList<int> rows;
+      for (int y = image.height() - 2 * qCeil(ratio); y < image.height(); ++y) {
+        if (image.pixel(x, y) == dark) rows.append(y);
+      }
+      return rows;
+    };
+    const QList<int> beside = line_rows(image.width() - 2);
+    QVERIFY(!beside.isEmpty());
+    const QRect item = bar->actionGeometry(bar->actions().constFirst());
+    for (int x = qCeil(item.left() * ratio); x < qFloor((item.right() + 1) * ratio); ++x) {
+      QVERIFY2(
+          line_rows(x) == beside,
+          qPrintable(QStringLiteral("the line under the item at x %1 is not as beside it (%2x)")
+                         .arg(x)
+                         .arg(ratio)));
     }
   }
 };

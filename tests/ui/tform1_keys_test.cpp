@@ -150,6 +150,55 @@ class TForm1KeysTest : public QObject {
     QCOMPARE(f.Text("Edit1"), QString());
   }
 
+  // Alt with a letter is a command on the classic desktop, never typing.
+  void AltWithACharacterTypesNothing_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+W") << "w" << int(Qt::AltModifier);
+    QTest::newRow("Alt+Shift+W") << "W" << int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::newRow("Alt+1") << "1" << int(Qt::AltModifier);
+  }
+  void AltWithACharacterTypesNothing() {
+    QFETCH(QString, typed);
+    QFETCH(int, modifiers);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    QTest::keyClicks(f.Get("Edit1"), "12");
+    QTest::sendKeyEvent(QTest::Click, f.Get("Edit1"), Qt::Key(typed.toUpper().at(0).unicode()),
+                        typed, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("12"));
+    QCOMPARE(f.Text("Label3"), QStringLiteral("2"));
+    // AltGr, which types the third character of a key, still types.
+    QTest::sendKeyEvent(QTest::Click, f.Get("Edit1"), Qt::Key_At, QStringLiteral("@"),
+                        Qt::GroupSwitchModifier);
+    QCOMPARE(f.Text("Edit1"), QStringLiteral("12@"));
+  }
+
+  // All four arrows move the check through the radio group, round from either end.
+  void ArrowsMoveThroughTheRadioGroup_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    for (const int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+      const QString name = QKeySequence(key).toString();
+      QTest::addRow("100 ms, %s", qPrintable(name)) << "RadioButton2" << key << "RadioButton1";
+      QTest::addRow("50 ms, %s", qPrintable(name)) << "RadioButton1" << key << "RadioButton2";
+    }
+  }
+  void ArrowsMoveThroughTheRadioGroup() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    FormFixture f;
+    QVERIFY(f.Ready());
+    f.Click(from);
+    f.Get(from)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.Get(from), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), f.Get(to));
+    QVERIFY(f.Get<QRadioButton>(to)->isChecked());
+    QVERIFY(!f.Get<QRadioButton>(from)->isChecked());
+  }
+
   void KeyButtonsWorkWithSpaceAndEnter_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("space") << int(Qt::Key_Space);
