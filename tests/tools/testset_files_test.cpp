@@ -138,6 +138,12 @@ class Measurer {
         return Keys(wav, row.keys);
       case Impairment::TalkOff:
         return Speech(wav, value);
+      case Impairment::Succession:
+      case Impairment::Phase:
+      case Impairment::Interference:
+      case Impairment::Speed:
+      case Impairment::Corner:
+        ADD_FAILURE() << "not a case of this set";
     }
   }
 

@@ -1,50 +1,18 @@
 #include "tools/testset/cases.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 
 #include "sequencer/key_table.h"
+#include "tools/testset/case_names.h"
 #include "tools/testset/talk_off.h"
 
 namespace quimbel::testset {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kImpairmentNames{
-    "frequency", "tone", "pause", "twist", "level", "noise", "keys", "talk-off"};
-
-// The shortest decimal that reads back as the value: "-3.5", "23", "0".
-std::string Decimal(double value) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
-}
-
-// For file names, which never start with '-': "minus3.5", "plus4", "0".
-std::string Signed(double value) {
-  if (value == 0) return "0";
-  return (value < 0 ? "minus" : "plus") + Decimal(std::fabs(value));
-}
-
-// Each table takes its keys in turn from the key table, so that every frequency is swept.
-std::string KeyAt(std::size_t index) {
-  return std::string(1, KeyTable[index % KeyTable.size()].key);
-}
-
-std::string KeyFileName(char key) {
-  if (key == '*') return "star";
-  if (key == '#') return "hash";
-  return std::string(1, key);
-}
-
-// Outcomes: only the keys; nothing; or either of the two.
-std::vector<std::string> Judged(const std::string& sent, bool accept, bool reject,
-                                const std::string& otherwise = "") {
-  if (accept) return {sent};
-  if (reject) return {otherwise};
-  return {sent, otherwise};
-}
+constexpr std::array<std::string_view, 13> kImpairmentNames{
+    "frequency", "tone",       "pause", "twist",        "level", "noise", "keys",
+    "talk-off",  "succession", "phase", "interference", "speed", "corner"};
 
 class CaseBuilder {
  public:
@@ -63,14 +31,7 @@ class CaseBuilder {
   }
 
  private:
-  KeySignal Nominal(std::string keys) const {
-    return {.keys = std::move(keys),
-            .tone_ms = profile_.nominal_tone_ms,
-            .pause_ms = profile_.nominal_pause_ms,
-            .low_dbm0 = profile_.nominal_level_dbm0,
-            .high_dbm0 = profile_.nominal_level_dbm0,
-            .snr_db = std::nullopt};
-  }
+  KeySignal Nominal(std::string keys) const { return NominalSignal(profile_, std::move(keys)); }
 
   void Add(std::string file, Impairment impairment, std::string parameter, std::string value,
            std::string unit, std::vector<std::string> outcomes, KeySignal signal) {
@@ -206,6 +167,16 @@ std::optional<Impairment> ImpairmentNamed(std::string_view name) {
     if (kImpairmentNames[i] == name) return static_cast<Impairment>(i);
   }
   return std::nullopt;
+}
+
+KeySignal NominalSignal(const Profile& profile, std::string keys) {
+  KeySignal signal;
+  signal.keys = std::move(keys);
+  signal.tone_ms = profile.nominal_tone_ms;
+  signal.pause_ms = profile.nominal_pause_ms;
+  signal.low_dbm0 = profile.nominal_level_dbm0;
+  signal.high_dbm0 = profile.nominal_level_dbm0;
+  return signal;
 }
 
 std::vector<TestCase> BuildCases(const Profile& profile) { return CaseBuilder(profile).Build(); }

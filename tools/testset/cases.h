@@ -12,11 +12,31 @@
 
 namespace quimbel::testset {
 
-enum class Impairment { Frequency, Tone, Pause, Twist, Level, Noise, Keys, TalkOff };
+enum class Impairment {
+  Frequency,
+  Tone,
+  Pause,
+  Twist,
+  Level,
+  Noise,
+  Keys,
+  TalkOff,
+  Succession,    // two different keys with little or no pause between them
+  Phase,         // random starting phases, the high tone starting after the low one
+  Interference,  // dial tone or mains hum under a key
+  Speed,         // every key at the shortest cycle the profile accepts
+  Corner,        // the profile's limits together
+};
 
 // As the manifest and the score name it.
 std::string_view ImpairmentName(Impairment impairment);
 std::optional<Impairment> ImpairmentNamed(std::string_view name);
+
+// A tone sounding through the whole file, as a line's own tones and hum do.
+struct SteadyTone {
+  double hz = 0;
+  double dbm0 = 0;
+};
 
 // Keys sounded one after the other, each as its two tones.
 struct KeySignal {
@@ -28,6 +48,12 @@ struct KeySignal {
   double low_dbm0 = 0;
   double high_dbm0 = 0;
   std::optional<double> snr_db;  // white noise over the whole file
+  // What a line does besides: each tone's starting phase (radians), the high tone
+  // starting and ending this long after the low one, and tones under the whole file.
+  double low_phase = 0;
+  double high_phase = 0;
+  int high_delay_ms = 0;
+  std::vector<SteadyTone> under;
 };
 
 // Speech-like sound with no key in it: one of the voices of talk_off.h.
@@ -48,6 +74,9 @@ struct TestCase {
   std::vector<std::string> outcomes;
   std::variant<KeySignal, SpeechSignal> signal;
 };
+
+// The profile's nominal signal of those keys, which a table changes in one respect.
+KeySignal NominalSignal(const Profile& profile, std::string keys);
 
 // Every case of the profile's test set, in the order of the manifest.
 std::vector<TestCase> BuildCases(const Profile& profile);

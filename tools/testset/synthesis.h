@@ -26,7 +26,8 @@ inline constexpr int kNoiseBandRate = 8000;
 // The case's samples. Tones start at the phase of half a sample and end abruptly.
 std::vector<std::int16_t> Synthesize(const TestCase& test_case, int rate);
 
-// Where the i-th tone of a key signal starts, in samples from the file's start.
+// Where the i-th key's low tone starts, in samples from the file's start; its high tone
+// starts the signal's delay later.
 std::int64_t ToneStart(const KeySignal& signal, std::size_t i, int rate);
 
 }  // namespace quimbel::testset
