@@ -37,7 +37,8 @@ class CaseBuilder {
            std::string unit, std::vector<std::string> outcomes, KeySignal signal) {
     std::string keys = signal.keys;
     cases_.push_back({std::move(file) + ".wav", std::move(keys), impairment, std::move(parameter),
-                      std::move(value), std::move(unit), std::move(outcomes), std::move(signal)});
+                      std::move(value), std::move(unit), std::move(outcomes), std::move(signal),
+                      0});
   }
 
   // Each deviation on each of the four frequencies of a group: the keys of the keypad's
@@ -148,7 +149,8 @@ class CaseBuilder {
                         Decimal(kVoices[voice].pitch_hz),
                         "Hz",
                         {""},
-                        SpeechSignal{static_cast<int>(voice)}});
+                        SpeechSignal{static_cast<int>(voice)},
+                        0});
     }
   }
 

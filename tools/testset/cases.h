@@ -2,6 +2,7 @@
 // much, and which outcomes a receiver that meets the profile may give.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,7 @@ struct TestCase {
   // that lies between a profile's accept and reject limits.
   std::vector<std::string> outcomes;
   std::variant<KeySignal, SpeechSignal> signal;
+  std::uint64_t seed = 0;  // the set's, mixed into the noise's; 0 for the file's name alone
 };
 
 // The profile's nominal signal of those keys, which a table changes in one respect.

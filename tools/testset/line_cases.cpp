@@ -31,7 +31,7 @@ class LineCaseBuilder {
   void Add(std::string file, Impairment impairment, std::string parameter, std::string value,
            std::string unit, std::vector<std::string> outcomes, const KeySignal& signal) {
     cases_.push_back({std::move(file) + ".wav", signal.keys, impairment, std::move(parameter),
-                      std::move(value), std::move(unit), std::move(outcomes), signal});
+                      std::move(value), std::move(unit), std::move(outcomes), signal, 0});
   }
 
   // The low tone off one way, the high tone as far off the other: the key's two

@@ -90,7 +90,7 @@ std::vector<std::int16_t> Synthesize(const TestCase& test_case, int rate) {
   const std::vector<double> wave = std::visit(
       [&](const auto& signal) -> std::vector<double> {
         if constexpr (std::is_same_v<std::decay_t<decltype(signal)>, KeySignal>) {
-          return KeyTones(signal, rate, SeedOf(test_case.file));
+          return KeyTones(signal, rate, SeedOf(test_case.file, test_case.seed));
         } else {
           return Speech(signal, rate);
         }
