@@ -90,17 +90,20 @@ int WriteSequence(const SequenceRequest& request, std::ostream& err) {
 
 }  // namespace
 
+int WriteToStandardOutput(std::string_view text, std::string_view what, std::ostream& out,
+                          std::ostream& err) {
+  errno = 0;
+  out << text << std::flush;
+  if (out) return kExitOk;
+  const int error = errno;
+  err << "quimbel-render: cannot write " << what << " to standard output"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return kExitFileError;
+}
+
 int RunCommand(const ParsedArguments& arguments, std::ostream& out, std::ostream& err) {
   if (std::holds_alternative<HelpRequest>(arguments)) {
-    errno = 0;
-    out << kUsage << std::flush;
-    if (!out) {
-      const int error = errno;
-      err << "quimbel-render: cannot write the help to standard output"
-          << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
-      return kExitFileError;
-    }
-    return kExitOk;
+    return WriteToStandardOutput(kUsage, "the help", out, err);
   }
   if (const auto* clips = std::get_if<ClipsRequest>(&arguments)) return WriteClips(*clips, err);
   if (const auto* sequence = std::get_if<SequenceRequest>(&arguments)) {
@@ -108,6 +111,9 @@ int RunCommand(const ParsedArguments& arguments, std::ostream& out, std::ostream
   }
   if (const auto* testset = std::get_if<TestSetRequest>(&arguments)) {
     return testset::WriteTestSet(*testset, err);
+  }
+  if (const auto* limits = std::get_if<LimitsRequest>(&arguments)) {
+    return testset::PrintLimits(*limits, out, err);
   }
   if (const auto* score = std::get_if<ScoreRequest>(&arguments)) {
     return testset::ScoreTestSet(*score, out, err);

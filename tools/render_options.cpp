@@ -9,6 +9,7 @@
 
 #include "tools/quoted.h"
 #include "tools/testset/profile.h"
+#include "tools/testset/sweeps.h"
 
 namespace quimbel {
 
@@ -24,13 +25,16 @@ struct RawArguments {
   std::optional<std::string_view> rate;
   bool force = false;
   bool help = false;
+  bool limits = false;
   std::optional<std::string> error;  // the first one found
 };
 
 enum class OptionKind { Flag, Value, Unknown };
 
 OptionKind KindOf(std::string_view name) {
-  if (name == "--help" || name == "-h" || name == "--force") return OptionKind::Flag;
+  if (name == "--help" || name == "-h" || name == "--force" || name == "--limits") {
+    return OptionKind::Flag;
+  }
   if (name == "--tone" || name == "--passes" || name == "--output" || name == "-o" ||
       name == "--profile" || name == "--rate") {
     return OptionKind::Value;
@@ -76,6 +80,8 @@ RawArguments Scan(std::span<const std::string_view> args) {
           Fail(raw, "option " + Quoted(name) + " takes no value");
         } else if (name == "--force") {
           raw.force = true;
+        } else if (name == "--limits") {
+          raw.limits = true;
         } else {
           raw.help = true;
         }
@@ -108,8 +114,8 @@ std::optional<int> ParsePasses(std::string_view text) {
   return static_cast<int>(value);
 }
 
-// --profile and --rate belong to testset alone.
-bool HasTestSetOptions(const RawArguments& raw) { return raw.profile || raw.rate; }
+// --profile, --rate and --limits belong to testset alone.
+bool HasTestSetOptions(const RawArguments& raw) { return raw.profile || raw.rate || raw.limits; }
 
 ParsedArguments ToClips(const RawArguments& raw) {
   if (raw.tone || raw.passes || raw.output || HasTestSetOptions(raw)) {
@@ -124,7 +130,8 @@ ParsedArguments ToClips(const RawArguments& raw) {
 }
 
 ParsedArguments ToSequence(const RawArguments& raw) {
-  if (HasTestSetOptions(raw)) return ArgumentError{"--profile and --rate belong to testset"};
+  if (HasTestSetOptions(raw))
+    return ArgumentError{"--profile, --rate and --limits belong to testset"};
   if (raw.positionals.size() < 2) return ArgumentError{"sequence needs a key string"};
   if (raw.positionals.size() > 2) {
     return ArgumentError{"unexpected argument " + Quoted(raw.positionals[2])};
@@ -164,7 +171,30 @@ ParsedArguments ToSequence(const RawArguments& raw) {
   return request;
 }
 
+// The profile named, under its own name; the default if none is.
+std::variant<std::string, ArgumentError> ProfileName(const RawArguments& raw) {
+  if (!raw.profile) return std::string(testset::DefaultProfile().name);
+  if (const testset::Profile* profile = testset::FindProfile(*raw.profile)) {
+    return std::string(profile->name);
+  }
+  std::string known;
+  for (const testset::Profile* profile : testset::AllProfiles()) {
+    known += (known.empty() ? "" : ", ") + std::string(profile->name);
+  }
+  return ArgumentError{"unknown profile " + Quoted(*raw.profile) + " (known: " + known + ")"};
+}
+
+ParsedArguments ToLimits(const RawArguments& raw) {
+  if (raw.tone || raw.passes || raw.output || raw.rate || raw.force || raw.positionals.size() > 1) {
+    return ArgumentError{"--limits takes only --profile NAME"};
+  }
+  const auto name = ProfileName(raw);
+  if (const auto* error = std::get_if<ArgumentError>(&name)) return *error;
+  return LimitsRequest{std::get<std::string>(name)};
+}
+
 ParsedArguments ToTestSet(const RawArguments& raw) {
+  if (raw.limits) return ToLimits(raw);
   if (raw.tone || raw.passes || raw.output) {
     return ArgumentError{"testset takes only a folder, --profile, --rate and --force"};
   }
@@ -173,18 +203,10 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
     return ArgumentError{"unexpected argument " + Quoted(raw.positionals[2])};
   }
   if (raw.positionals[1].empty()) return ArgumentError{"the folder name is empty"};
-  TestSetRequest request{std::string(raw.positionals[1]),
-                         std::string(testset::DefaultProfile().name), 8000, raw.force};
-  if (raw.profile) {
-    if (!testset::FindProfile(*raw.profile)) {
-      std::string known;
-      for (const testset::Profile& profile : testset::AllProfiles()) {
-        known += (known.empty() ? "" : ", ") + std::string(profile.name);
-      }
-      return ArgumentError{"unknown profile " + Quoted(*raw.profile) + " (known: " + known + ")"};
-    }
-    request.profile = std::string(*raw.profile);
-  }
+  const auto name = ProfileName(raw);
+  if (const auto* error = std::get_if<ArgumentError>(&name)) return *error;
+  TestSetRequest request{std::string(raw.positionals[1]), std::get<std::string>(name), 8000,
+                         raw.force};
   if (raw.rate) {
     const auto rate = std::find_if(testset::kRates.begin(), testset::kRates.end(),
                                    [&](int r) { return std::to_string(r) == *raw.rate; });
@@ -217,7 +239,9 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   const RawArguments raw = Scan(args);
   if (raw.help) return HelpRequest{};
   if (raw.error) return ArgumentError{*raw.error};
-  if (raw.positionals.empty()) return ArgumentError{"missing command (try --help)"};
+  if (raw.positionals.empty()) {
+    return raw.limits ? ToLimits(raw) : ArgumentError{"missing command (try --help)"};
+  }
   const std::string_view command = raw.positionals[0];
   if (command == "clips") return ToClips(raw);
   if (command == "sequence") return ToSequence(raw);

@@ -16,6 +16,7 @@ inline constexpr std::string_view kUsage =
     "Usage: quimbel-render clips DIR [--force]\n"
     "       quimbel-render sequence KEYS --tone 100|50 [--passes N] -o FILE [--force]\n"
     "       quimbel-render testset DIR [--profile NAME] [--rate HZ] [--force]\n"
+    "       quimbel-render testset --limits [--profile NAME]\n"
     "       quimbel-render score DIR DECODED.csv\n"
     "       quimbel-render --help\n"
     "\n"
@@ -39,7 +40,13 @@ inline constexpr std::string_view kUsage =
     "          \"file,keys\" per file (- reads standard input), and prints per impairment\n"
     "          how many cases it got right, then every miss.\n"
     "\n"
-    "  --profile NAME     the receiver limits of testset (default q24, ITU-T Q.24)\n"
+    "  --profile NAME     the receiver limits of testset, one profile per source:\n"
+    "                       q24-att  ITU-T Q.24 Annex A, AT&T column (the default; q24\n"
+    "                                is another name for it)\n"
+    "                       q24-ntt  ITU-T Q.24 Annex A, NTT column\n"
+    "                       etsi     ETSI ES 201 235-3\n"
+    "                     a case no limit of the source decides may go either way\n"
+    "  --limits           print the profile's limits, each with its source\n"
     "  --rate HZ          the sample rate of testset: 8000 (default), 16000 or 48000\n"
     "  --tone 100|50      tone length in ms (the \"100 ms\" or \"50 ms\" choice)\n"
     "  --passes N         play the key string N times, as with repeat (default 1)\n"
@@ -67,6 +74,12 @@ inline constexpr std::string_view kUsage =
 
 struct HelpRequest {
   bool operator==(const HelpRequest&) const = default;
+};
+
+// A profile's limits printed with their sources.
+struct LimitsRequest {
+  std::string profile;
+  bool operator==(const LimitsRequest&) const = default;
 };
 
 struct ClipsRequest {
@@ -108,7 +121,7 @@ struct ArgumentError {
 };
 
 using ParsedArguments = std::variant<HelpRequest, ClipsRequest, SequenceRequest, TestSetRequest,
-                                     ScoreRequest, ArgumentError>;
+                                     LimitsRequest, ScoreRequest, ArgumentError>;
 
 // The arguments after the program name. Defined for every input; throws nothing but
 // std::bad_alloc.

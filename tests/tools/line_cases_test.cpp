@@ -12,6 +12,7 @@
 
 #include "sequencer/key_table.h"
 #include "signal_analysis.h"
+#include "tools/testset/sweeps.h"
 #include "tools/testset/synthesis.h"
 
 namespace quimbel::testset {
@@ -26,7 +27,12 @@ double Dbm0(double peak) { return 20 * std::log10(peak / PeakOfDbm0(0)); }
 const KeyRow& Key(char key) { return *FindKey(static_cast<unsigned char>(key)); }
 
 std::vector<double> Samples(const TestCase& c, int rate) {
-  const std::vector<std::int16_t> s = Synthesize(c, rate);
+  const auto written = Synthesize(c, rate);
+  if (const auto* refusal = std::get_if<std::string>(&written)) {
+    ADD_FAILURE() << c.file << ": " << *refusal;
+    return {};
+  }
+  const auto& s = std::get<std::vector<std::int16_t>>(written);
   return {s.begin(), s.end()};
 }
 
@@ -37,10 +43,8 @@ double AngleApart(double a, double b) {
 
 class Measured {
  public:
-  Measured(const Profile& profile, const TestCase& c, int rate)
-      : profile_(profile), case_(c), signal_(std::get<KeySignal>(c.signal)), rate_(rate) {
-    // The same case without its noise, which follows from the file's name alone: the
-    // difference is the noise as written.
+  Measured(const TestCase& c, int rate)
+      : case_(c), signal_(std::get<KeySignal>(c.signal)), rate_(rate) {
     TestCase clean = c;
     std::get<KeySignal>(clean.signal).snr_db.reset();
     x_ = Samples(c, rate);
@@ -74,10 +78,10 @@ class Measured {
     EXPECT_NEAR(Ms(runs[0].first), kLeadMs, 1000.0 / rate_);
     for (std::size_t i = 0; i < runs.size(); ++i) {
       const double sounding = expected_runs == 1 ? keys * tone : tone;
-      EXPECT_NEAR(Ms(runs[i].second - runs[i].first), sounding, profile_.tone_ms.step / 10);
+      EXPECT_NEAR(Ms(runs[i].second - runs[i].first), sounding, kSweeps.tone_ms.step / 10);
       if (i > 0) {
         EXPECT_NEAR(Ms(runs[i].first - runs[i - 1].second), signal_.pause_ms,
-                    profile_.pause_ms.step / 10);
+                    kSweeps.pause_ms.step / 10);
       }
     }
     if (signal_.high_delay_ms > 0) {
@@ -96,17 +100,17 @@ class Measured {
     if (signal_.under.empty()) {
       const double low = PeakFrequency(both, rate_, key.low_hz * 0.94, key.low_hz * 1.06);
       const double high = PeakFrequency(both, rate_, key.high_hz * 0.94, key.high_hz * 1.06);
-      const double step = profile_.frequency_pct.step / 10;
+      const double step = kSweeps.frequency_pct.step / 10;
       EXPECT_NEAR((low / key.low_hz - 1) * 100, signal_.low_deviation_pct, step);
       EXPECT_NEAR((high / key.high_hz - 1) * 100, signal_.high_deviation_pct, step);
     }
     const double low_hz = key.low_hz * (1 + signal_.low_deviation_pct / 100);
     const double high_hz = key.high_hz * (1 + signal_.high_deviation_pct / 100);
     const auto fit = FitTwoTones(both, low_hz, high_hz, rate_);
-    EXPECT_NEAR(Dbm0(fit.low_peak), signal_.low_dbm0, profile_.level_dbm0.step / 10);
-    EXPECT_NEAR(Dbm0(fit.high_peak), signal_.high_dbm0, profile_.level_dbm0.step / 10);
+    EXPECT_NEAR(Dbm0(fit.low_peak), signal_.low_dbm0, kSweeps.level_dbm0.step / 10);
+    EXPECT_NEAR(Dbm0(fit.high_peak), signal_.high_dbm0, kSweeps.level_dbm0.step / 10);
     EXPECT_NEAR(Dbm0(fit.high_peak) - Dbm0(fit.low_peak), signal_.high_dbm0 - signal_.low_dbm0,
-                profile_.twist_db.step / 10);
+                kSweeps.twist_db.step / 10);
     // A tone is sin(2 pi f (n + 1/2) / rate + phase) from its first sample n = 0.
     const double low_w = 2 * std::numbers::pi * low_hz / rate_;
     const double high_w = 2 * std::numbers::pi * high_hz / rate_;
@@ -133,23 +137,12 @@ class Measured {
     }
   }
 
-  // The noise as written over the tones' power, brought to the 0-4000 Hz band.
+  // No profile gives a noise ratio a key must be decoded at: the corners are clean.
   void Noise() {
-    if (!signal_.snr_db) {
-      EXPECT_EQ(x_, clean_);
-      return;
-    }
-    double noise = 0;
-    for (std::size_t n = 0; n < x_.size(); ++n) noise += (x_[n] - clean_[n]) * (x_[n] - clean_[n]);
-    noise /= static_cast<double>(x_.size());
-    const double low = PeakOfDbm0(signal_.low_dbm0);
-    const double high = PeakOfDbm0(signal_.high_dbm0);
-    const double in_band = noise * kNoiseBandRate / rate_;
-    EXPECT_NEAR(10 * std::log10((low * low + high * high) / 2 / in_band), *signal_.snr_db,
-                profile_.snr_db.step / 10);
+    EXPECT_FALSE(signal_.snr_db);
+    EXPECT_EQ(x_, clean_);
   }
 
-  const Profile& profile_;
   const TestCase& case_;
   const KeySignal& signal_;
   int rate_;
@@ -158,10 +151,11 @@ class Measured {
 };
 
 TEST(LineCases, EveryCaseIsWhatItSaysAtEveryRate) {
-  const Profile& profile = DefaultProfile();
-  for (const int rate : kRates) {
-    Prng prng(7);
-    for (const TestCase& c : LineCases(profile, prng)) Measured(profile, c, rate).Check();
+  for (const Profile* profile : AllProfiles()) {
+    for (const int rate : kRates) {
+      Prng prng(7);
+      for (const TestCase& c : LineCases(*profile, prng)) Measured(c, rate).Check();
+    }
   }
 }
 
@@ -185,8 +179,8 @@ TEST(LineCases, StateTheValueThatVariesAndWhatAReceiverMayDecode) {
       {"dial-tone-9.wav", "-13", {"9", ""}},
       {"hum-60Hz-minus10dBm0.wav", "-10", {"5", ""}},
       {"speed-all-keys-backward.wav", "80", {"#*DCBA9876543210"}},
-      {"corner-accept-twistminus8dB-lowplus1.5pct.wav", "-8", {"00"}},
-      {"corner-accept-twistplus4dB-lowminus1.5pct.wav", "4", {"33"}},
+      {"corner-accept-twistminus8dB-lowminus1.5pct.wav", "-8", {"00"}},
+      {"corner-accept-twistplus4dB-lowplus1.5pct.wav", "4", {"33"}},
       {"corner-reject-frequency-twistminus8dB.wav", "3.5", {""}},
       {"corner-reject-tone-twistplus4dB.wav", "23", {""}},
       {"corner-reject-level-twistminus8dB.wav", "-55", {""}},
@@ -201,18 +195,42 @@ TEST(LineCases, StateTheValueThatVariesAndWhatAReceiverMayDecode) {
   // The corners: every limit the profile accepts at once, and one refused at a time.
   const KeySignal& accept =
       std::get<KeySignal>(cases.at("corner-accept-twistminus8dB-lowplus1.5pct.wav").signal);
-  EXPECT_EQ(accept.high_dbm0, -40);
-  EXPECT_EQ(accept.low_dbm0, -32);
+  EXPECT_EQ(accept.high_dbm0, -25);
+  EXPECT_EQ(accept.low_dbm0, -17);
   EXPECT_EQ(accept.low_deviation_pct, 1.5);
   EXPECT_EQ(accept.high_deviation_pct, -1.5);
   EXPECT_EQ(accept.tone_ms, 40);
   EXPECT_EQ(accept.pause_ms, 40);
-  EXPECT_EQ(accept.snr_db, 15);
   const KeySignal& level =
       std::get<KeySignal>(cases.at("corner-reject-level-twistplus4dB.wav").signal);
   EXPECT_EQ(level.high_dbm0, -55);
   EXPECT_EQ(level.low_dbm0, -59);
   EXPECT_EQ(level.tone_ms, 40);
+}
+
+// A profile that gives few limits: the nominal value stands in for the others, and a
+// limit it does not give has no corner.
+TEST(LineCases, TakeTheirCornersFromTheProfilesOwnLimits) {
+  Prng prng(7);
+  std::map<std::string, TestCase> cases;
+  for (TestCase& c : LineCases(*FindProfile("etsi"), prng)) cases.emplace(c.file, std::move(c));
+  std::vector<std::string> corners;
+  for (const auto& [file, c] : cases) {
+    if (c.impairment == Impairment::Corner) corners.push_back(file);
+  }
+  EXPECT_EQ(corners, (std::vector<std::string>{"corner-accept-twist0dB-low0pct.wav",
+                                               "corner-reject-interruption-twist0dB.wav",
+                                               "corner-reject-tone-twist0dB.wav"}));
+  // Over 40 ms is a key under this profile, under 20 ms none; 15 ms of break is bridged.
+  const auto& accept = std::get<KeySignal>(cases.at("corner-accept-twist0dB-low0pct.wav").signal);
+  EXPECT_EQ(accept.tone_ms, 43);
+  EXPECT_EQ(accept.pause_ms, 100);
+  EXPECT_EQ(accept.low_dbm0, -10);
+  EXPECT_EQ(cases.at("corner-reject-tone-twist0dB.wav").value, "17");
+  EXPECT_EQ(cases.at("corner-reject-interruption-twist0dB.wav").value, "15");
+  EXPECT_EQ(cases.at("speed-all-keys-forward.wav").value, "143");
+  EXPECT_EQ(cases.at("frequency-opposite-plus5-D.wav").outcomes,
+            (std::vector<std::string>{"D", ""}));
 }
 
 TEST(LineCases, DrawTheirPhasesFromTheGeneratorGiven) {

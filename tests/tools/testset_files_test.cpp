@@ -16,6 +16,8 @@
 #include "signal_analysis.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/profile.h"
+#include "tools/testset/set_description.h"
+#include "tools/testset/sweeps.h"
 #include "tools/testset/synthesis.h"
 
 namespace quimbel::testset {
@@ -118,6 +120,9 @@ class Measurer {
     SCOPED_TRACE(row.file);
     const Wav wav = ReadWav(folder_ / row.file);
     ASSERT_EQ(wav.rate, rate_);
+    EXPECT_EQ(row.rate, rate_);
+    EXPECT_EQ(row.samples, static_cast<std::int64_t>(wav.x.size()));
+    TonesStartWhereTheManifestSays(wav, row);
     const double value = row.value.empty() ? 0 : std::stod(row.value);
     switch (row.impairment) {
       case Impairment::Frequency:
@@ -125,13 +130,12 @@ class Measurer {
       case Impairment::Tone:
         return Lengths(wav, {value}, {});
       case Impairment::Pause:
-        return Lengths(wav, {1.0 * profile_.nominal_tone_ms, 1.0 * profile_.nominal_tone_ms},
-                       {value});
+        return Lengths(wav, {1.0 * kNominal.tone_ms, 1.0 * kNominal.tone_ms}, {value});
       case Impairment::Twist:
-        return Levels(wav, row.keys[0], profile_.nominal_level_dbm0 - value / 2,
-                      profile_.nominal_level_dbm0 + value / 2, profile_.twist_db.step);
+        return Levels(wav, row.keys[0], kNominal.level_dbm0 - value / 2,
+                      kNominal.level_dbm0 + value / 2, kSweeps.twist_db.step);
       case Impairment::Level:
-        return Levels(wav, row.keys[0], value, value, profile_.level_dbm0.step);
+        return Levels(wav, row.keys[0], value, value, kSweeps.level_dbm0.step);
       case Impairment::Noise:
         return Noise(wav, row.keys[0], value);
       case Impairment::Keys:
@@ -148,16 +152,34 @@ class Measurer {
   }
 
  private:
+  // Where a key's tones start, a run of sound begins, to the sample; a pause too short
+  // to find is joined to the run before it.
+  void TonesStartWhereTheManifestSays(const Wav& wav, const ManifestRow& row) {
+    if (row.impairment == Impairment::TalkOff) {
+      EXPECT_TRUE(row.tone_starts.empty());
+      return;
+    }
+    ASSERT_EQ(row.tone_starts.size(), row.keys.size());
+    const auto runs = SoundingRuns(wav.x, 1);
+    ASSERT_FALSE(runs.empty());
+    if (row.impairment == Impairment::Noise) return;  // noise sounds from the first sample
+    EXPECT_EQ(static_cast<std::int64_t>(runs[0].first), row.tone_starts[0]);
+    if (runs.size() == row.keys.size()) {
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(static_cast<std::int64_t>(runs[i].first), row.tone_starts[i]) << i;
+      }
+    }
+  }
+
   std::span<const double> FirstTone(const Wav& wav) const {
-    return std::span(wav.x).subspan(
-        static_cast<std::size_t>(kLeadMs * rate_ / 1000),
-        static_cast<std::size_t>(profile_.nominal_tone_ms * rate_ / 1000));
+    return std::span(wav.x).subspan(static_cast<std::size_t>(kLeadMs * rate_ / 1000),
+                                    static_cast<std::size_t>(kNominal.tone_ms * rate_ / 1000));
   }
 
   void Frequency(const Wav& wav, const ManifestRow& row, double deviation) {
     const KeyRow& key = Key(row.keys[0]);
     const auto tone = FirstTone(wav);
-    const double tolerance = profile_.frequency_pct.step / 10;
+    const double tolerance = kSweeps.frequency_pct.step / 10;
     const double low = PeakFrequency(tone, rate_, key.low_hz * 0.94, key.low_hz * 1.06);
     const double high = PeakFrequency(tone, rate_, key.high_hz * 0.94, key.high_hz * 1.06);
     EXPECT_NEAR((low / key.low_hz - 1) * 100, row.parameter == "high" ? 0 : deviation, tolerance);
@@ -171,10 +193,10 @@ class Measurer {
     auto ms = [this](std::size_t samples) { return 1000.0 * static_cast<double>(samples) / rate_; };
     EXPECT_NEAR(ms(runs[0].first), kLeadMs, 1000.0 / rate_);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      EXPECT_NEAR(ms(runs[i].second - runs[i].first), tones_ms[i], profile_.tone_ms.step / 10);
+      EXPECT_NEAR(ms(runs[i].second - runs[i].first), tones_ms[i], kSweeps.tone_ms.step / 10);
       if (i > 0) {
         EXPECT_NEAR(ms(runs[i].first - runs[i - 1].second), pauses_ms[i - 1],
-                    profile_.pause_ms.step / 10);
+                    kSweeps.pause_ms.step / 10);
       }
     }
     EXPECT_NEAR(ms(wav.x.size() - runs.back().second), kTrailMs, 1000.0 / rate_);
@@ -188,8 +210,8 @@ class Measurer {
   }
 
   // The tones' power where they are clean (the same key alone, at the same level), over
-  // the power of what is left of the noisy file once its tones are taken away, that
-  // power brought to the 0-4000 Hz band of white noise.
+  // the power of what is left of the noisy file once its tones are taken away: the
+  // noise, which has nothing above 4000 Hz at any rate.
   void Noise(const Wav& wav, char key, double snr_db) {
     const KeyRow& row = Key(key);
     const std::string clean_name = key == '*'   ? "key-star.wav"
@@ -205,8 +227,7 @@ class Measurer {
     std::vector<double> rest(wav.x);
     const auto offset = static_cast<std::size_t>(tone.data() - wav.x.data());
     std::copy(fit.residual.begin(), fit.residual.end(), rest.begin() + offset);
-    const double band_noise = MeanPower(rest) * 8000 / rate_;
-    EXPECT_NEAR(10 * std::log10(tone_power / band_noise), snr_db, profile_.snr_db.step / 10);
+    EXPECT_NEAR(10 * std::log10(tone_power / MeanPower(rest)), snr_db, 0.05);
   }
 
   void Keys(const Wav& wav, const std::string& keys) {
@@ -219,8 +240,8 @@ class Measurer {
       EXPECT_NEAR(PeakFrequency(tone, rate_, 650, 1000), key.low_hz, key.low_hz * 0.0005);
       EXPECT_NEAR(PeakFrequency(tone, rate_, 1150, 1700), key.high_hz, key.high_hz * 0.0005);
       const auto fit = FitTwoTones(tone, key.low_hz, key.high_hz, rate_);
-      EXPECT_NEAR(Dbm0(fit.low_peak), profile_.nominal_level_dbm0, 0.1);
-      EXPECT_NEAR(Dbm0(fit.high_peak), profile_.nominal_level_dbm0, 0.1);
+      EXPECT_NEAR(Dbm0(fit.low_peak), kNominal.level_dbm0, 0.1);
+      EXPECT_NEAR(Dbm0(fit.high_peak), kNominal.level_dbm0, 0.1);
     }
   }
 
@@ -282,7 +303,6 @@ class Measurer {
 
   fs::path folder_;
   int rate_;
-  const Profile& profile_ = DefaultProfile();
 };
 
 class TestSetAtRate : public TestSetProgram, public ::testing::WithParamInterface<int> {};
@@ -294,7 +314,7 @@ TEST_P(TestSetAtRate, EveryFileIsWhatItsManifestLineSays) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(outcome.out.empty());
   const std::vector<ManifestRow> rows = Manifest(folder);
-  std::set<std::string> expected_files{std::string(kManifestName)};
+  std::set<std::string> expected_files{std::string(kManifestName), std::string(kDescriptionName)};
   std::set<Impairment> impairments;
   for (const ManifestRow& row : rows) {
     expected_files.insert(row.file);
@@ -306,6 +326,28 @@ TEST_P(TestSetAtRate, EveryFileIsWhatItsManifestLineSays) {
   EXPECT_EQ(impairments.size(), 8u);
   Measurer measurer(folder, rate);
   for (const ManifestRow& row : rows) measurer.Check(row);
+}
+
+// The description names the rate, the profile and its sources, the level reference,
+// and each noise file's ratio the data sheets' way too: the weaker of two equal tones
+// is 3.01 dB below both, and 300-3400 Hz holds 3100/4000 of flat noise.
+TEST_P(TestSetAtRate, DescribesWhatTheSetIs) {
+  const int rate = GetParam();
+  const fs::path folder = Folder("set");
+  ASSERT_EQ(
+      Run({"testset", folder.string(), "--rate", std::to_string(rate), "--profile", "etsi"}).status,
+      0);
+  const std::string text = ReadFile(folder / kDescriptionName);
+  for (const std::string& words :
+       {" at " + std::to_string(rate) + " Hz", std::string("etsi: ETSI ES 201 235-3"),
+        std::string("0 dBm0 is a sine of peak 22827"), std::string("L + R dBm")}) {
+    EXPECT_NE(text.find(words), std::string::npos) << words << " in\n" << text;
+  }
+  const std::string line = "noise-15dB.wav: 15.00 dB both tones over 0-4000 Hz, ";
+  const std::size_t at = text.find(line);
+  ASSERT_NE(at, std::string::npos) << text;
+  const double data_sheet = std::stod(text.substr(at + line.size()));
+  EXPECT_NEAR(data_sheet, 15 - 10 * std::log10(2.0) + 10 * std::log10(4000.0 / 3100), 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, TestSetAtRate, ::testing::ValuesIn(kRates),
@@ -322,7 +364,7 @@ TEST_F(TestSetProgram, TheSameCommandWritesTheSameBytes) {
         << entry.path().filename();
     ++compared;
   }
-  EXPECT_EQ(compared, Manifest(first).size() + 1);
+  EXPECT_EQ(compared, Manifest(first).size() + 2);  // and the manifest and the description
 }
 
 TEST_F(TestSetProgram, SomethingInTheWayStopsTheSetBeforeItsFirstFile) {

@@ -13,6 +13,7 @@
 #include "tools/testset/cases.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/scorer.h"
+#include "tools/testset/synthesis.h"
 
 namespace quimbel::testset {
 namespace {
@@ -26,42 +27,136 @@ const TestCase& CaseNamed(const std::vector<TestCase>& cases, const std::string&
 
 using Outcomes = std::vector<std::string>;
 
-// Every limit of the profile, and a step either side of it, as the manifest states it.
-TEST(TestSetCases, ExpectTheKeysInsideTheLimitsNoKeyBeyondThemAndEitherBetween) {
-  const std::vector<TestCase> cases = BuildCases(DefaultProfile());
-  const struct {
-    const char* file;
-    Outcomes outcomes;
-  } table[] = {
-      {"frequency-low-minus1.5-1.wav", {"1"}},
-      {"frequency-low-plus2-5.wav", {"5", ""}},
-      {"frequency-high-plus3-D.wav", {"D", ""}},
-      {"frequency-both-minus3.5-9.wav", {""}},
-      {"tone-23ms.wav", {""}},
-      {"tone-26ms.wav", {"5", ""}},
-      {"tone-38ms.wav", {"9", ""}},
-      {"tone-40ms.wav", {"A"}},
-      {"pause-10ms.wav", {"2"}},
-      {"pause-15ms.wav", {"33", "3"}},
-      {"pause-35ms.wav", {"77", "7"}},
-      {"pause-40ms.wav", {"88"}},
-      {"twist-minus9dB.wav", {"3", ""}},
-      {"twist-minus8dB.wav", {"4"}},
-      {"twist-plus4dB.wav", {"A"}},
-      {"twist-plus5dB.wav", {"B", ""}},
-      {"level-minus3dBm0.wav", {"0"}},
-      {"level-minus40dBm0.wav", {"8"}},
-      {"level-minus42dBm0.wav", {"9", ""}},
-      {"level-minus55dBm0.wav", {""}},
-      {"noise-15dB.wav", {"6"}},
-      {"noise-14dB.wav", {"7", ""}},
-      {"key-hash.wav", {"#"}},
-      {"keys-all.wav", {"0123456789ABCD*#"}},
-      {"talk-off-1.wav", {""}},
-  };
-  for (const auto& row : table) {
-    EXPECT_EQ(CaseNamed(cases, row.file).outcomes, row.outcomes) << row.file;
+struct Expectation {
+  const char* file;
+  Outcomes outcomes;
+};
+
+void ExpectOutcomes(std::string_view profile, std::initializer_list<Expectation> table) {
+  const std::vector<TestCase> cases = BuildCases(*FindProfile(profile));
+  for (const Expectation& row : table) {
+    EXPECT_EQ(CaseNamed(cases, row.file).outcomes, row.outcomes) << profile << ": " << row.file;
   }
+}
+
+// The AT&T column: each limit and a step either side of it. The levels below -25 dBm
+// and the noise, which this source does not decide, go either way.
+TEST(TestSetCases, FollowTheAttColumnOfQ24) {
+  ExpectOutcomes("q24-att", {
+                                {"frequency-low-minus1.5-1.wav", {"1"}},
+                                {"frequency-low-plus2-5.wav", {"5", ""}},
+                                {"frequency-both-minus3.5-9.wav", {""}},
+                                {"tone-23ms.wav", {""}},
+                                {"tone-26ms.wav", {"5", ""}},
+                                {"tone-40ms.wav", {"A"}},
+                                {"pause-10ms.wav", {"2"}},
+                                {"pause-15ms.wav", {"33", "3"}},
+                                {"pause-40ms.wav", {"88"}},
+                                {"twist-minus9dB.wav", {"3", ""}},
+                                {"twist-minus8dB.wav", {"4"}},
+                                {"twist-plus4dB.wav", {"A"}},
+                                {"twist-plus5dB.wav", {"B", ""}},
+                                {"level-minus3dBm0.wav", {"0"}},
+                                {"level-minus25dBm0.wav", {"6"}},
+                                {"level-minus29dBm0.wav", {"7", ""}},
+                                {"level-minus30dBm0.wav", {"8", ""}},
+                                {"level-minus40dBm0.wav", {"A", ""}},
+                                {"level-minus55dBm0.wav", {""}},
+                                {"noise-40dB.wav", {"0", ""}},
+                                {"noise-15dB.wav", {"6", ""}},
+                                {"key-hash.wav", {"#"}},
+                                {"keys-all.wav", {"0123456789ABCD*#"}},
+                                {"talk-off-1.wav", {""}},
+                            });
+}
+
+// The NTT column gives levels alone: -24 dBm is a key, -29 none; the frequency,
+// timing and twist cases go either way.
+TEST(TestSetCases, FollowTheNttColumnOfQ24) {
+  ExpectOutcomes("q24-ntt", {
+                                {"level-minus3dBm0.wav", {"0"}},
+                                {"level-minus24dBm0.wav", {"5"}},
+                                {"level-minus25dBm0.wav", {"6", ""}},
+                                {"level-minus29dBm0.wav", {""}},
+                                {"level-minus30dBm0.wav", {""}},
+                                {"level-minus40dBm0.wav", {""}},
+                                {"frequency-low-minus1.5-1.wav", {"1", ""}},
+                                {"frequency-both-minus3.5-9.wav", {"9", ""}},
+                                {"tone-23ms.wav", {"4", ""}},
+                                {"tone-40ms.wav", {"A", ""}},
+                                {"pause-10ms.wav", {"22", "2"}},
+                                {"pause-40ms.wav", {"88", "8"}},
+                                {"twist-minus8dB.wav", {"4", ""}},
+                                {"twist-0dB.wav", {"8"}},
+                                {"key-5.wav", {"5"}},
+                                {"talk-off-4.wav", {""}},
+                            });
+}
+
+// ETSI: a tone over 40 ms is a key, one under 20 ms none, and an interruption under
+// 20 ms does not end a key; it gives no frequency, pause, twist or level limit.
+TEST(TestSetCases, FollowEtsiEs201235Part3) {
+  ExpectOutcomes("etsi", {
+                             {"tone-17ms.wav", {""}},
+                             {"tone-20ms.wav", {"3", ""}},
+                             {"tone-23ms.wav", {"4", ""}},
+                             {"tone-40ms.wav", {"A", ""}},
+                             {"tone-43ms.wav", {"B"}},
+                             {"pause-10ms.wav", {"2"}},
+                             {"pause-15ms.wav", {"3"}},
+                             {"pause-20ms.wav", {"44", "4"}},
+                             {"pause-60ms.wav", {"BB", "B"}},
+                             {"frequency-low-plus1.5-5.wav", {"5", ""}},
+                             {"frequency-both-plus5-D.wav", {"D", ""}},
+                             {"twist-minus8dB.wav", {"4", ""}},
+                             {"level-minus3dBm0.wav", {"0", ""}},
+                             {"level-minus10dBm0.wav", {"2"}},
+                             {"level-minus60dBm0.wav", {"#", ""}},
+                             {"keys-all.wav", {"0123456789ABCD*#"}},
+                         });
+}
+
+// The same files under every profile: only what is expected of them differs.
+TEST(TestSetCases, AreTheSameSignalsUnderEveryProfile) {
+  const std::vector<TestCase> reference = BuildCases(DefaultProfile());
+  for (const Profile* profile : AllProfiles()) {
+    const std::vector<TestCase> cases = BuildCases(*profile);
+    ASSERT_EQ(cases.size(), reference.size()) << profile->name;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      EXPECT_EQ(cases[i].file, reference[i].file) << profile->name;
+      EXPECT_EQ(cases[i].keys, reference[i].keys) << cases[i].file;
+    }
+  }
+}
+
+TEST(TestSetProfiles, PrintEachLimitWithItsSourceAndSayWhichHaveNone) {
+  const std::string etsi = LimitsText(*FindProfile("etsi"));
+  EXPECT_NE(etsi.find("tone length, a key: over 40 ms\n      ES 201 235-3"), std::string::npos)
+      << etsi;
+  EXPECT_NE(etsi.find("interruption, still one key: under 20 ms\n"), std::string::npos) << etsi;
+  EXPECT_NE(etsi.find("frequency deviation, a key: no value in this source, so either way\n"),
+            std::string::npos)
+      << etsi;
+  const std::string att = LimitsText(*FindProfile("q24"));
+  EXPECT_TRUE(att.starts_with("q24-att: ITU-T Q.24 Annex A, AT&T")) << att;
+  EXPECT_NE(att.find("level of each tone, no key: -55 dBm or less\n      Q.24 Annex A, AT&T"),
+            std::string::npos)
+      << att;
+}
+
+// Two tones at 0 dBm0 each would peak at twice 22827: refused, never clipped.
+TEST(TestSetSynthesis, RefusesACaseThatWouldReachBeyondFullScale) {
+  TestCase loud = CaseNamed(BuildCases(DefaultProfile()), "level-minus3dBm0.wav");
+  const auto fits = Synthesize(loud, 48000);
+  ASSERT_TRUE(std::holds_alternative<std::vector<std::int16_t>>(fits));
+  std::get<KeySignal>(loud.signal).low_dbm0 = 0;
+  std::get<KeySignal>(loud.signal).high_dbm0 = 0;
+  const auto refused = Synthesize(loud, 8000);
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_NE(std::get<std::string>(refused).find("level-minus3dBm0.wav would reach beyond full "
+                                                "scale at 8000 Hz"),
+            std::string::npos)
+      << std::get<std::string>(refused);
 }
 
 TEST(TestSetCases, SweepEveryFrequencyBothWaysWithUniqueFileNames) {
@@ -76,8 +171,8 @@ TEST(TestSetCases, SweepEveryFrequencyBothWaysWithUniqueFileNames) {
     if (signal->low_deviation_pct != 0) shifted.emplace(key->low_hz, signal->low_deviation_pct);
     if (signal->high_deviation_pct != 0) shifted.emplace(key->high_hz, signal->high_deviation_pct);
   }
-  for (const double limit :
-       {DefaultProfile().frequency_accept_pct, DefaultProfile().frequency_reject_pct}) {
+  for (const double limit : {DefaultProfile().frequency_accept_pct->value,
+                             DefaultProfile().frequency_reject_pct->value}) {
     for (const double deviation : {-limit, limit}) {
       for (const int hz : {697, 770, 852, 941, 1209, 1336, 1477, 1633}) {
         // Every frequency is taken to each limit, both ways.
@@ -88,14 +183,31 @@ TEST(TestSetCases, SweepEveryFrequencyBothWaysWithUniqueFileNames) {
 }
 
 ManifestRow Row(std::string file, std::string keys, Impairment impairment, Outcomes outcomes) {
-  return {std::move(file), std::move(keys), impairment, "p", "1", "dB", std::move(outcomes)};
+  return {std::move(file),
+          std::move(keys),
+          impairment,
+          "p",
+          "1",
+          "dB",
+          std::move(outcomes),
+          8000,
+          2400,
+          {800}};
 }
 
 TEST(Manifest, RoundTripsEveryCase) {
   std::vector<ManifestRow> rows;
-  for (const TestCase& c : BuildCases(DefaultProfile())) rows.push_back(RowOf(c));
-  rows.push_back(
-      {"odd, \"quoted\".wav", "1", Impairment::Level, "a, b", "-1.5", "dB\"m0", {"1", ""}});
+  for (const TestCase& c : BuildCases(DefaultProfile())) rows.push_back(RowOf(c, 16000, 4800));
+  rows.push_back({"odd, \"quoted\".wav",
+                  "1",
+                  Impairment::Level,
+                  "a, b",
+                  "-1.5",
+                  "dB\"m0",
+                  {"1", ""},
+                  48000,
+                  14400,
+                  {4800, 14000}});
   const auto read = ReadManifest(ManifestText(rows));
   ASSERT_TRUE(std::holds_alternative<std::vector<ManifestRow>>(read))
       << std::get<std::string>(read);
@@ -108,27 +220,35 @@ TEST(Manifest, StatesTheExpectedResultsAsKeysRejectOrEither) {
                                       Row("c.wav", "55", Impairment::Pause, {"55", "5"}),
                                       Row("d.wav", "", Impairment::TalkOff, {""})};
   EXPECT_EQ(ManifestText(rows),
-            "file,keys,impairment,parameter,value,unit,expected\n"
-            "a.wav,5,tone,p,1,dB,5\n"
-            "b.wav,5,tone,p,1,dB,reject\n"
-            "c.wav,55,pause,p,1,dB,55|5\n"
-            "d.wav,,talk-off,p,1,dB,reject\n");
+            "file,keys,impairment,parameter,value,unit,expected,rate,samples,tone_starts\n"
+            "a.wav,5,tone,p,1,dB,5,8000,2400,800\n"
+            "b.wav,5,tone,p,1,dB,reject,8000,2400,800\n"
+            "c.wav,55,pause,p,1,dB,55|5,8000,2400,800\n"
+            "d.wav,,talk-off,p,1,dB,reject,8000,2400,800\n");
 }
 
 TEST(Manifest, NamesTheLineAtFault) {
-  const std::string header = "file,keys,impairment,parameter,value,unit,expected\n";
+  const std::string header =
+      "file,keys,impairment,parameter,value,unit,expected,rate,samples,tone_starts\n";
+  const std::string end = ",8000,2400,800\n";
   const struct {
     std::string text;
     std::string error;
   } table[] = {
       {"", "does not start with"},
-      {header + "a.wav,1,tone,p,1,ms\n", "line 2: not 7 fields"},
-      {header + "a.wav,1,tone,p,1,ms,1\na.wav,1,tone,p,1,ms,1\n", "line 3: 'a.wav' comes twice"},
-      {header + "a.wav,1,hum,p,1,ms,1\n", "line 2: unknown impairment 'hum'"},
-      {header + "a.wav,1,tone,p,1,ms,1|\n", "line 2: the expected result '1|'"},
-      {header + "a.wav,E,tone,p,1,ms,1\n", "line 2: the keys 'E'"},
-      {header + "../a.wav,1,tone,p,1,ms,1\n", "line 2: the file '../a.wav'"},
-      {header + "a.wav,1,tone,\"p,1,ms,1\n", "line 2: not 7 fields"},
+      {"file,keys,impairment,parameter,value,unit,expected\na.wav,1,tone,p,1,ms,1\n",
+       "does not start with"},
+      {header + "a.wav,1,tone,p,1,ms\n", "line 2: not 10 fields"},
+      {header + "a.wav,1,tone,p,1,ms,1" + end + "a.wav,1,tone,p,1,ms,1" + end,
+       "line 3: 'a.wav' comes twice"},
+      {header + "a.wav,1,hum,p,1,ms,1" + end, "line 2: unknown impairment 'hum'"},
+      {header + "a.wav,1,tone,p,1,ms,1|" + end, "line 2: the expected result '1|'"},
+      {header + "a.wav,E,tone,p,1,ms,1" + end, "line 2: the keys 'E'"},
+      {header + "../a.wav,1,tone,p,1,ms,1" + end, "line 2: the file '../a.wav'"},
+      {header + "a.wav,1,tone,\"p,1,ms,1" + end, "line 2: not 10 fields"},
+      {header + "a.wav,1,tone,p,1,ms,1,0,2400,800\n", "line 2: the rate '0'"},
+      {header + "a.wav,1,tone,p,1,ms,1,8000,-1,800\n", "line 2: the length '-1'"},
+      {header + "a.wav,1,tone,p,1,ms,1,8000,2400,800 x\n", "line 2: the tone starts '800 x'"},
   };
   for (const auto& row : table) {
     const auto read = ReadManifest(row.text);
@@ -180,9 +300,15 @@ TEST(Scorer, ReadsADecoderOutputLeniently) {
 ParsedArguments Parse(std::vector<std::string_view> args) { return ParseArguments(args); }
 
 TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
-  EXPECT_EQ(Parse({"testset", "out"}), ParsedArguments(TestSetRequest{"out", "q24", 8000, false}));
+  EXPECT_EQ(Parse({"testset", "out"}),
+            ParsedArguments(TestSetRequest{"out", "q24-att", 8000, false}));
   EXPECT_EQ(Parse({"--rate=48000", "testset", "out", "--profile", "q24", "--force"}),
-            ParsedArguments(TestSetRequest{"out", "q24", 48000, true}));
+            ParsedArguments(TestSetRequest{"out", "q24-att", 48000, true}));
+  EXPECT_EQ(Parse({"testset", "out", "--profile=etsi"}),
+            ParsedArguments(TestSetRequest{"out", "etsi", 8000, false}));
+  EXPECT_EQ(Parse({"testset", "--limits", "--profile", "q24-ntt"}),
+            ParsedArguments(LimitsRequest{"q24-ntt"}));
+  EXPECT_EQ(Parse({"--limits"}), ParsedArguments(LimitsRequest{"q24-att"}));
   EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-"}));
   const struct {
     std::vector<std::string_view> args;
@@ -190,13 +316,17 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
   } refused[] = {
       {{"testset"}, "testset needs a folder"},
       {{"testset", "out", "--rate", "44100"}, "--rate must be 8000, 16000 or 48000, not '44100'"},
-      {{"testset", "out", "--profile", "bell"}, "unknown profile 'bell' (known: q24)"},
+      {{"testset", "out", "--profile", "bell"},
+       "unknown profile 'bell' (known: q24-att, q24-ntt, etsi)"},
+      {{"testset", "out", "--limits"}, "--limits takes only --profile NAME"},
+      {{"score", "out", "d.csv", "--limits"}, "score takes only"},
       {{"testset", "out", "--tone", "50"}, "testset takes only"},
       {{"testset", "out", "more"}, "unexpected argument 'more'"},
       {{"score", "out"}, "score needs a folder and a decoder output"},
       {{"score", "out", "d.csv", "--force"}, "score takes only"},
       {{"clips", "out", "--rate", "8000"}, "clips takes only"},
       {{"sequence", "1", "--tone", "50", "-o", "x", "--profile", "q24"}, "belong to testset"},
+      {{"clips", "out", "--limits"}, "clips takes only"},
   };
   for (const auto& row : refused) {
     const ParsedArguments parsed = Parse(row.args);
@@ -216,8 +346,9 @@ TEST(TestSetOptions, AreDescribedByHelpAndTheManualPage) {
     if (source[i] == '\\' && i + 1 < source.size() && source[i + 1] == '-') continue;
     page += source[i];
   }
-  for (const char* words : {"testset", "score", "DECODED.csv", "--profile", "--rate", "48000",
-                            "manifest.csv", "reject", "q24"}) {
+  for (const char* words :
+       {"testset", "score", "DECODED.csv", "--profile", "--rate", "48000", "manifest.csv", "reject",
+        "q24", "q24-att", "q24-ntt", "etsi", "ES 201 235-3", "--limits"}) {
     EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";
     EXPECT_NE(page.find(words), std::string::npos) << words << " in the manual page";
   }

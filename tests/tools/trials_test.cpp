@@ -21,7 +21,9 @@ std::vector<TestCase> EveryCase(Prng& prng) {
 
 std::map<std::string, std::vector<std::int16_t>> Written(const std::vector<TestCase>& cases) {
   std::map<std::string, std::vector<std::int16_t>> files;
-  for (const TestCase& c : cases) files.emplace(c.file, Synthesize(c, 8000));
+  for (const TestCase& c : cases) {
+    files.emplace(c.file, std::get<std::vector<std::int16_t>>(Synthesize(c, 8000)));
+  }
   return files;
 }
 
@@ -35,8 +37,7 @@ TEST(Trials, RepeatOnlyTheCasesThatVaryByChanceEachDrawnAnew) {
 
   const auto files = Written(thrice);
   ASSERT_EQ(files.size(), thrice.size()) << "every file name once";
-  for (const char* name :
-       {"noise-15dB", "phase-delay-2ms", "corner-accept-twistplus4dB-lowminus1.5pct"}) {
+  for (const char* name : {"noise-15dB", "noise-6dB", "phase-delay-2ms"}) {
     const std::string stem(name);
     const auto& first = files.at(stem + "-t01.wav");
     EXPECT_NE(first, files.at(stem + "-t02.wav")) << name;

@@ -29,6 +29,12 @@ std::string KeyFileName(char key) {
   return std::string(1, key);
 }
 
+bool Within(double value, const std::optional<Limit>& limit, Side side) {
+  if (!limit) return false;
+  if (value == limit->value) return limit->inclusive;
+  return side == Side::AtLeast ? value > limit->value : value < limit->value;
+}
+
 std::vector<std::string> Judged(const std::string& sent, bool accept, bool reject,
                                 const std::string& otherwise) {
   if (accept) return {sent};

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/testset/profile.h"
 
 namespace quimbel::testset {
 
@@ -19,6 +22,11 @@ std::string KeyAt(std::size_t index);
 
 // "5", "star", "hash".
 std::string KeyFileName(char key);
+
+// Whether a value lies at or beyond a bound, in the direction given; never where the
+// source gives no bound.
+enum class Side { AtLeast, AtMost };
+bool Within(double value, const std::optional<Limit>& limit, Side side);
 
 // Outcomes: only the keys sent; `otherwise` (no key by default); or either of the two.
 std::vector<std::string> Judged(const std::string& sent, bool accept, bool reject,

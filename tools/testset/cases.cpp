@@ -4,6 +4,7 @@
 
 #include "sequencer/key_table.h"
 #include "tools/testset/case_names.h"
+#include "tools/testset/sweeps.h"
 #include "tools/testset/talk_off.h"
 
 namespace quimbel::testset {
@@ -31,7 +32,7 @@ class CaseBuilder {
   }
 
  private:
-  KeySignal Nominal(std::string keys) const { return NominalSignal(profile_, std::move(keys)); }
+  KeySignal Nominal(std::string keys) const { return NominalSignal(std::move(keys)); }
 
   void Add(std::string file, Impairment impairment, std::string parameter, std::string value,
            std::string unit, std::vector<std::string> outcomes, KeySignal signal) {
@@ -45,15 +46,15 @@ class CaseBuilder {
   // diagonal, 1, 5, 9 and D, take every low and every high frequency once.
   void Frequencies() {
     for (const std::string_view tone : {"low", "high", "both"}) {
-      for (const double magnitude : profile_.frequency_pct.values) {
+      for (const double magnitude : kSweeps.frequency_pct.values) {
         for (const double deviation : {-magnitude, magnitude}) {
           for (const char key : {'1', '5', '9', 'D'}) {
             KeySignal signal = Nominal(std::string(1, key));
             if (tone != "high") signal.low_deviation_pct = deviation;
             if (tone != "low") signal.high_deviation_pct = deviation;
             const std::vector<std::string> outcomes =
-                Judged(signal.keys, magnitude <= profile_.frequency_accept_pct,
-                       magnitude >= profile_.frequency_reject_pct);
+                Judged(signal.keys, Within(magnitude, profile_.frequency_accept_pct, Side::AtMost),
+                       Within(magnitude, profile_.frequency_reject_pct, Side::AtLeast));
             Add("frequency-" + std::string(tone) + "-" + Signed(deviation) + "-" + KeyFileName(key),
                 Impairment::Frequency, std::string(tone), Decimal(deviation), "%", outcomes,
                 std::move(signal));
@@ -65,11 +66,12 @@ class CaseBuilder {
 
   void ToneLengths() {
     std::size_t index = 0;
-    for (const double ms : profile_.tone_ms.values) {
+    for (const double ms : kSweeps.tone_ms.values) {
       KeySignal signal = Nominal(KeyAt(index++));
       signal.tone_ms = static_cast<int>(ms);
       const std::vector<std::string> outcomes =
-          Judged(signal.keys, ms >= profile_.tone_accept_ms, ms <= profile_.tone_reject_ms);
+          Judged(signal.keys, Within(ms, profile_.tone_accept_ms, Side::AtLeast),
+                 Within(ms, profile_.tone_reject_ms, Side::AtMost));
       Add("tone-" + Decimal(ms) + "ms", Impairment::Tone, "tone", Decimal(ms), "ms", outcomes,
           std::move(signal));
     }
@@ -78,53 +80,58 @@ class CaseBuilder {
   // The same key twice: only a pause tells two keys from one.
   void Pauses() {
     std::size_t index = 0;
-    for (const double ms : profile_.pause_ms.values) {
+    for (const double ms : kSweeps.pause_ms.values) {
       const std::string key = KeyAt(index++);
       KeySignal signal = Nominal(key + key);
       signal.pause_ms = static_cast<int>(ms);
-      const std::vector<std::string> outcomes = Judged(signal.keys, ms >= profile_.pause_accept_ms,
-                                                       ms <= profile_.interruption_bridged_ms, key);
+      const std::vector<std::string> outcomes =
+          Judged(signal.keys, Within(ms, profile_.pause_accept_ms, Side::AtLeast),
+                 Within(ms, profile_.interruption_bridged_ms, Side::AtMost), key);
       Add("pause-" + Decimal(ms) + "ms", Impairment::Pause, "pause", Decimal(ms), "ms", outcomes,
           std::move(signal));
     }
   }
 
   // The twist is shared out between the two tones, so both stay well within the levels.
+  // No source gives a twist that must be refused. No twist at all is the nominal signal.
   void Twists() {
     std::size_t index = 0;
-    for (const double db : profile_.twist_db.values) {
+    for (const double db : kSweeps.twist_db.values) {
       KeySignal signal = Nominal(KeyAt(index++));
-      signal.low_dbm0 = profile_.nominal_level_dbm0 - db / 2;
-      signal.high_dbm0 = profile_.nominal_level_dbm0 + db / 2;
-      const bool inside = db >= profile_.twist_accept_low_db && db <= profile_.twist_accept_high_db;
+      signal.low_dbm0 = kNominal.level_dbm0 - db / 2;
+      signal.high_dbm0 = kNominal.level_dbm0 + db / 2;
+      const bool inside = db == 0 || (Within(db, profile_.twist_accept_low_db, Side::AtLeast) &&
+                                      Within(db, profile_.twist_accept_high_db, Side::AtMost));
       const std::vector<std::string> outcomes = Judged(signal.keys, inside, false);
       Add("twist-" + Signed(db) + "dB", Impairment::Twist, "high over low", Decimal(db), "dB",
           outcomes, std::move(signal));
     }
   }
 
+  // A receiver at a point of 0 dBr: its dBm are the set's dBm0. The nominal level is a key.
   void Levels() {
     std::size_t index = 0;
-    for (const double dbm0 : profile_.level_dbm0.values) {
+    for (const double dbm0 : kSweeps.level_dbm0.values) {
       KeySignal signal = Nominal(KeyAt(index++));
       signal.low_dbm0 = dbm0;
       signal.high_dbm0 = dbm0;
-      const bool inside =
-          dbm0 >= profile_.level_accept_low_dbm0 && dbm0 <= profile_.level_accept_high_dbm0;
+      const bool inside = dbm0 == kNominal.level_dbm0 ||
+                          (Within(dbm0, profile_.level_accept_low_dbm, Side::AtLeast) &&
+                           Within(dbm0, profile_.level_accept_high_dbm, Side::AtMost));
       const std::vector<std::string> outcomes =
-          Judged(signal.keys, inside, dbm0 <= profile_.level_reject_dbm0);
+          Judged(signal.keys, inside, Within(dbm0, profile_.level_reject_dbm, Side::AtMost));
       Add("level-" + Signed(dbm0) + "dBm0", Impairment::Level, "each tone", Decimal(dbm0), "dBm0",
           outcomes, std::move(signal));
     }
   }
 
+  // No source here gives a ratio of signal to noise a receiver must meet.
   void Noise() {
     std::size_t index = 0;
-    for (const double db : profile_.snr_db.values) {
+    for (const double db : kSweeps.snr_db.values) {
       KeySignal signal = Nominal(KeyAt(index++));
       signal.snr_db = db;
-      const std::vector<std::string> outcomes =
-          Judged(signal.keys, db >= profile_.snr_accept_db, false);
+      const std::vector<std::string> outcomes = Judged(signal.keys, false, false);
       Add("noise-" + Decimal(db) + "dB", Impairment::Noise, "signal to noise", Decimal(db), "dB",
           outcomes, std::move(signal));
     }
@@ -171,13 +178,13 @@ std::optional<Impairment> ImpairmentNamed(std::string_view name) {
   return std::nullopt;
 }
 
-KeySignal NominalSignal(const Profile& profile, std::string keys) {
+KeySignal NominalSignal(std::string keys) {
   KeySignal signal;
   signal.keys = std::move(keys);
-  signal.tone_ms = profile.nominal_tone_ms;
-  signal.pause_ms = profile.nominal_pause_ms;
-  signal.low_dbm0 = profile.nominal_level_dbm0;
-  signal.high_dbm0 = profile.nominal_level_dbm0;
+  signal.tone_ms = kNominal.tone_ms;
+  signal.pause_ms = kNominal.pause_ms;
+  signal.low_dbm0 = kNominal.level_dbm0;
+  signal.high_dbm0 = kNominal.level_dbm0;
   return signal;
 }
 

@@ -77,8 +77,8 @@ struct TestCase {
   std::uint64_t seed = 0;  // the set's, mixed into the noise's; 0 for the file's name alone
 };
 
-// The profile's nominal signal of those keys, which a table changes in one respect.
-KeySignal NominalSignal(const Profile& profile, std::string keys);
+// The nominal signal of those keys, which a table changes in one respect.
+KeySignal NominalSignal(std::string keys);
 
 // Every case of the profile's test set, in the order of the manifest.
 std::vector<TestCase> BuildCases(const Profile& profile);

@@ -1,9 +1,13 @@
 #include "tools/testset/line_cases.h"
 
+#include <algorithm>
 #include <numbers>
+#include <optional>
+#include <set>
 
 #include "sequencer/key_table.h"
 #include "tools/testset/case_names.h"
+#include "tools/testset/sweeps.h"
 
 namespace quimbel::testset {
 
@@ -11,6 +15,17 @@ namespace {
 
 // The keys of the keypad's diagonal take every low and every high frequency once.
 constexpr char kDiagonal[] = {'1', '5', '9', 'D'};
+
+// Of a sweep's values within the bound, the one nearest it: the worst the profile
+// accepts, or the mildest it refuses. None where the source gives no bound.
+std::optional<double> Nearest(const Sweep& sweep, const std::optional<Limit>& limit, Side side) {
+  std::optional<double> nearest;
+  for (const double value : sweep.values) {
+    if (!Within(value, limit, side)) continue;
+    if (!nearest || (side == Side::AtLeast ? value < *nearest : value > *nearest)) nearest = value;
+  }
+  return nearest;
+}
 
 class LineCaseBuilder {
  public:
@@ -37,15 +52,15 @@ class LineCaseBuilder {
   // The low tone off one way, the high tone as far off the other: the key's two
   // frequencies as far apart in ratio as the deviation allows.
   void OppositeDeviations() {
-    for (const double magnitude : profile_.frequency_pct.values) {
+    for (const double magnitude : kSweeps.frequency_pct.values) {
       for (const double low : {-magnitude, magnitude}) {
         for (const char key : kDiagonal) {
-          KeySignal signal = NominalSignal(profile_, std::string(1, key));
+          KeySignal signal = NominalSignal(std::string(1, key));
           signal.low_deviation_pct = low;
           signal.high_deviation_pct = -low;
           const std::vector<std::string> outcomes =
-              Judged(signal.keys, magnitude <= profile_.frequency_accept_pct,
-                     magnitude >= profile_.frequency_reject_pct);
+              Judged(signal.keys, Within(magnitude, profile_.frequency_accept_pct, Side::AtMost),
+                     Within(magnitude, profile_.frequency_reject_pct, Side::AtLeast));
           Add("frequency-opposite-" + Signed(low) + "-" + KeyFileName(key), Impairment::Frequency,
               "opposite", Decimal(low), "%", outcomes, signal);
         }
@@ -62,7 +77,7 @@ class LineCaseBuilder {
       for (int pair = 0; pair < 4; ++pair) {
         const std::string first = KeyAt(index++);
         const std::string second = KeyAt(index++);
-        KeySignal signal = NominalSignal(profile_, first + second);
+        KeySignal signal = NominalSignal(first + second);
         signal.pause_ms = pause_ms;
         Add("succession-" + std::to_string(pause_ms) + "ms-" + KeyFileName(first[0]) + "-" +
                 KeyFileName(second[0]),
@@ -76,11 +91,12 @@ class LineCaseBuilder {
   void Phases() {
     std::size_t index = 0;
     for (const double delay : kHighDelaysMs) {
-      KeySignal signal = NominalSignal(profile_, KeyAt(index++));
+      KeySignal signal = NominalSignal(KeyAt(index++));
       signal.low_phase = 2 * std::numbers::pi * prng_.Uniform();
       signal.high_phase = 2 * std::numbers::pi * prng_.Uniform();
       signal.high_delay_ms = static_cast<int>(delay);
-      const bool overlap_accepted = profile_.nominal_tone_ms - delay >= profile_.tone_accept_ms;
+      const bool overlap_accepted =
+          Within(kNominal.tone_ms - delay, profile_.tone_accept_ms, Side::AtLeast);
       Add("phase-delay-" + Decimal(delay) + "ms", Impairment::Phase, "high tone after low",
           Decimal(delay), "ms", Judged(signal.keys, overlap_accepted, false), signal);
     }
@@ -89,7 +105,7 @@ class LineCaseBuilder {
   // No source states a level of dial tone or hum a receiver must work under.
   void Interference() {
     for (const char key : kDiagonal) {
-      KeySignal signal = NominalSignal(profile_, std::string(1, key));
+      KeySignal signal = NominalSignal(std::string(1, key));
       for (const double hz : kDialToneHz) signal.under.push_back({hz, kDialToneDbm0});
       Add("dial-tone-" + KeyFileName(key), Impairment::Interference, "dial tone 350+440 Hz",
           Decimal(kDialToneDbm0), "dBm0", Judged(signal.keys, false, false), signal);
@@ -97,7 +113,7 @@ class LineCaseBuilder {
     std::size_t index = 0;
     for (const double hz : kMainsHz) {
       for (const double dbm0 : kHumDbm0) {
-        KeySignal signal = NominalSignal(profile_, KeyAt(index++));
+        KeySignal signal = NominalSignal(KeyAt(index++));
         signal.under.push_back({hz, dbm0});
         Add("hum-" + Decimal(hz) + "Hz-" + Signed(dbm0) + "dBm0", Impairment::Interference,
             "hum " + Decimal(hz) + " Hz", Decimal(dbm0), "dBm0", Judged(signal.keys, false, false),
@@ -106,16 +122,27 @@ class LineCaseBuilder {
     }
   }
 
-  // Every key at the shortest tone and pause the profile accepts, both ways through
-  // the keypad so that each key follows two different ones.
+  // The shortest tone and pause the profile accepts, or the nominal ones where it
+  // gives no limit (the nominal signal is a key under every profile).
+  int ShortestTone() const {
+    return static_cast<int>(Nearest(kSweeps.tone_ms, profile_.tone_accept_ms, Side::AtLeast)
+                                .value_or(kNominal.tone_ms));
+  }
+  int ShortestPause() const {
+    return static_cast<int>(Nearest(kSweeps.pause_ms, profile_.pause_accept_ms, Side::AtLeast)
+                                .value_or(kNominal.pause_ms));
+  }
+
+  // Every key at the shortest cycle the profile accepts, both ways through the keypad
+  // so that each key follows two different ones.
   void Speed() {
     std::string forward;
     for (const KeyRow& row : KeyTable) forward += row.key;
     const std::string backward(forward.rbegin(), forward.rend());
     for (const auto& [name, keys] : {std::pair{"forward", forward}, {"backward", backward}}) {
-      KeySignal signal = NominalSignal(profile_, keys);
-      signal.tone_ms = profile_.tone_accept_ms;
-      signal.pause_ms = profile_.pause_accept_ms;
+      KeySignal signal = NominalSignal(keys);
+      signal.tone_ms = ShortestTone();
+      signal.pause_ms = ShortestPause();
       Add(std::string("speed-all-keys-") + name, Impairment::Speed, "tone and pause",
           std::to_string(signal.tone_ms + signal.pause_ms), "ms", {signal.keys}, signal);
     }
@@ -123,32 +150,40 @@ class LineCaseBuilder {
 
   // The worst signal the profile accepts: the weaker tone at the lowest level, the
   // other `twist` dB from it, both tones off in opposite directions by the accepted
-  // deviation, the shortest tone and pause accepted, in noise at the accepted ratio.
+  // deviation, the shortest tone and pause accepted. No profile gives a noise ratio a
+  // key must be decoded at, so there is no noise. Where the profile gives no limit, the
+  // nominal value stands in.
   KeySignal WorstAccepted(std::string keys, double twist, double low_deviation) const {
-    KeySignal signal = NominalSignal(profile_, std::move(keys));
-    const double weaker = profile_.level_accept_low_dbm0;
+    KeySignal signal = NominalSignal(std::move(keys));
+    const double weaker = Nearest(kSweeps.level_dbm0, profile_.level_accept_low_dbm, Side::AtLeast)
+                              .value_or(kNominal.level_dbm0);
     signal.low_dbm0 = twist < 0 ? weaker - twist : weaker;
     signal.high_dbm0 = twist < 0 ? weaker : weaker + twist;
     signal.low_deviation_pct = low_deviation;
     signal.high_deviation_pct = -low_deviation;
-    signal.tone_ms = profile_.tone_accept_ms;
-    signal.pause_ms = profile_.pause_accept_ms;
-    signal.snr_db = profile_.snr_accept_db;
+    signal.tone_ms = ShortestTone();
+    signal.pause_ms = ShortestPause();
     return signal;
   }
 
-  std::vector<double> Twists() const {
-    return {profile_.twist_accept_low_db, profile_.twist_accept_high_db};
+  std::set<double> Twists() const {
+    return {Nearest(kSweeps.twist_db, profile_.twist_accept_low_db, Side::AtLeast).value_or(0),
+            Nearest(kSweeps.twist_db, profile_.twist_accept_high_db, Side::AtMost).value_or(0)};
+  }
+
+  std::set<double> AcceptedDeviations() const {
+    const double worst =
+        Nearest(kSweeps.frequency_pct, profile_.frequency_accept_pct, Side::AtMost).value_or(0);
+    return {worst, -worst};
   }
 
   // The same key twice, so that the shortest pause is there to be heard.
   void AcceptCorners() {
     std::size_t index = 0;
     for (const double twist : Twists()) {
-      for (const double sign : {1.0, -1.0}) {
+      for (const double deviation : AcceptedDeviations()) {
         const std::string key = KeyAt(index++);
-        const double deviation = sign * profile_.frequency_accept_pct;
-        KeySignal signal = WorstAccepted(key + key, twist, deviation);
+        const KeySignal signal = WorstAccepted(key + key, twist, deviation);
         Add("corner-accept-twist" + Signed(twist) + "dB-low" + Signed(deviation) + "pct",
             Impairment::Corner, "accept limits, twist", Decimal(twist), "dB", {signal.keys},
             signal);
@@ -156,40 +191,45 @@ class LineCaseBuilder {
     }
   }
 
-  // One limit beyond the profile's, the rest at the worst accepted.
+  // One limit the profile refuses at, the rest at the worst accepted; a limit the
+  // profile does not give has no corner.
   void RejectCorners() {
+    const auto frequency =
+        Nearest(kSweeps.frequency_pct, profile_.frequency_reject_pct, Side::AtLeast);
+    const auto tone = Nearest(kSweeps.tone_ms, profile_.tone_reject_ms, Side::AtMost);
+    const auto level = Nearest(kSweeps.level_dbm0, profile_.level_reject_dbm, Side::AtMost);
+    const auto interruption =
+        Nearest(kSweeps.pause_ms, profile_.interruption_bridged_ms, Side::AtMost);
+    const double accepted = *AcceptedDeviations().rbegin();
     std::size_t index = 0;
     for (const double twist : Twists()) {
       const std::string suffix = "-twist" + Signed(twist) + "dB";
-      const double accepted = profile_.frequency_accept_pct;
-      {
-        const double rejected = profile_.frequency_reject_pct;
-        KeySignal signal = WorstAccepted(KeyAt(index++), twist, rejected);
+      if (frequency) {
+        const KeySignal signal = WorstAccepted(KeyAt(index++), twist, *frequency);
         Add("corner-reject-frequency" + suffix, Impairment::Corner, "reject: frequency, opposite",
-            Decimal(rejected), "%", {""}, signal);
+            Decimal(*frequency), "%", {""}, signal);
       }
-      {
+      if (tone) {
         KeySignal signal = WorstAccepted(KeyAt(index++), twist, accepted);
-        signal.tone_ms = profile_.tone_reject_ms;
-        Add("corner-reject-tone" + suffix, Impairment::Corner, "reject: tone",
-            std::to_string(signal.tone_ms), "ms", {""}, signal);
+        signal.tone_ms = static_cast<int>(*tone);
+        Add("corner-reject-tone" + suffix, Impairment::Corner, "reject: tone", Decimal(*tone), "ms",
+            {""}, signal);
       }
-      {
+      if (level) {
         KeySignal signal = WorstAccepted(KeyAt(index++), twist, accepted);
         // The stronger tone at the level refused, the weaker the twist below it.
-        const double shift =
-            profile_.level_reject_dbm0 - std::max(signal.low_dbm0, signal.high_dbm0);
+        const double shift = *level - std::max(signal.low_dbm0, signal.high_dbm0);
         signal.low_dbm0 += shift;
         signal.high_dbm0 += shift;
         Add("corner-reject-level" + suffix, Impairment::Corner, "reject: stronger tone",
-            Decimal(profile_.level_reject_dbm0), "dBm0", {""}, signal);
+            Decimal(*level), "dBm0", {""}, signal);
       }
-      {
+      if (interruption) {
         const std::string key = KeyAt(index++);
         KeySignal signal = WorstAccepted(key + key, twist, accepted);
-        signal.pause_ms = profile_.interruption_bridged_ms;
+        signal.pause_ms = static_cast<int>(*interruption);
         Add("corner-reject-interruption" + suffix, Impairment::Corner, "interruption bridged",
-            std::to_string(signal.pause_ms), "ms", {key}, signal);
+            Decimal(*interruption), "ms", {key}, signal);
       }
     }
   }

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <limits>
 #include <set>
 
 #include "sequencer/key_table.h"
 #include "tools/quoted.h"
 #include "tools/testset/csv.h"
+#include "tools/testset/synthesis.h"
 
 namespace quimbel::testset {
 
 namespace {
 
-constexpr std::size_t kColumns = 7;
+constexpr std::size_t kColumns = 10;
 
 std::optional<std::vector<std::string>> ParseExpected(std::string_view text) {
   std::vector<std::string> outcomes;
@@ -31,6 +34,37 @@ std::optional<std::vector<std::string>> ParseExpected(std::string_view text) {
   }
 }
 
+std::optional<std::int64_t> Count(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::vector<std::int64_t>> Counts(std::string_view text) {
+  std::vector<std::int64_t> values;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const auto value = Count(text.substr(0, space));
+    if (!value) return std::nullopt;
+    values.push_back(*value);
+    if (space == std::string_view::npos) break;
+    text.remove_prefix(space + 1);
+  }
+  return values;
+}
+
+std::string StartsText(std::span<const std::int64_t> starts) {
+  std::string text;
+  for (const std::int64_t start : starts) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(start);
+  }
+  return text;
+}
+
 std::string LineError(std::size_t number, const std::string& what) {
   return "manifest line " + std::to_string(number) + ": " + what;
 }
@@ -41,9 +75,16 @@ bool IsKeyString(std::string_view keys) {
   return std::all_of(keys.begin(), keys.end(), [](char c) { return FindKey(c) != nullptr; });
 }
 
-ManifestRow RowOf(const TestCase& test_case) {
-  return {test_case.file,  test_case.keys, test_case.impairment, test_case.parameter,
-          test_case.value, test_case.unit, test_case.outcomes};
+ManifestRow RowOf(const TestCase& test_case, int rate, std::int64_t samples) {
+  std::vector<std::int64_t> starts;
+  if (const auto* signal = std::get_if<KeySignal>(&test_case.signal)) {
+    for (std::size_t i = 0; i < signal->keys.size(); ++i) {
+      starts.push_back(ToneStart(*signal, i, rate));
+    }
+  }
+  return {test_case.file,  test_case.keys,   test_case.impairment, test_case.parameter,
+          test_case.value, test_case.unit,   test_case.outcomes,   rate,
+          samples,         std::move(starts)};
 }
 
 std::string ExpectedText(std::span<const std::string> outcomes) {
@@ -64,7 +105,10 @@ std::string ManifestText(std::span<const ManifestRow> rows) {
                                                    row.parameter,
                                                    row.value,
                                                    row.unit,
-                                                   ExpectedText(row.outcomes)};
+                                                   ExpectedText(row.outcomes),
+                                                   std::to_string(row.rate),
+                                                   std::to_string(row.samples),
+                                                   StartsText(row.tone_starts)};
     text += CsvLine(fields) + "\n";
   }
   return text;
@@ -95,7 +139,18 @@ std::variant<std::vector<ManifestRow>, std::string> ReadManifest(std::string_vie
     auto outcomes = ParseExpected(f[6]);
     if (!outcomes)
       return LineError(number, "the expected result " + Quoted(f[6]) + " is not keys or reject");
-    rows.push_back({f[0], f[1], *impairment, f[3], f[4], f[5], std::move(*outcomes)});
+    const auto rate = Count(f[7]);
+    if (!rate || *rate == 0 || *rate > std::numeric_limits<int>::max()) {
+      return LineError(number, "the rate " + Quoted(f[7]) + " is not a number of hertz");
+    }
+    const auto samples = Count(f[8]);
+    if (!samples) return LineError(number, "the length " + Quoted(f[8]) + " is not a count");
+    auto starts = Counts(f[9]);
+    if (!starts) {
+      return LineError(number, "the tone starts " + Quoted(f[9]) + " are not sample counts");
+    }
+    rows.push_back({f[0], f[1], *impairment, f[3], f[4], f[5], std::move(*outcomes),
+                    static_cast<int>(*rate), *samples, std::move(*starts)});
   }
   return rows;
 }

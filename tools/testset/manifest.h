@@ -9,8 +9,15 @@
 //               for no key at all; for a case between a profile's accept and reject
 //               limits, either of two outcomes, joined by "|" ("5|reject", "55|5"),
 //               the outcome as sent first
+//   rate        the file's sample rate, Hz
+//   samples     the file's length in samples
+//   tone_starts the first sample of each tone, counted from 0, separated by spaces;
+//               empty for talk-off
+// description.txt beside it says what the set is: its profile and limits, the nominal
+// signal, the level reference and the noise.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,7 +30,7 @@ namespace quimbel::testset {
 
 inline constexpr std::string_view kManifestName = "manifest.csv";
 inline constexpr std::string_view kManifestHeader =
-    "file,keys,impairment,parameter,value,unit,expected";
+    "file,keys,impairment,parameter,value,unit,expected,rate,samples,tone_starts";
 inline constexpr std::string_view kReject = "reject";
 
 struct ManifestRow {
@@ -34,10 +41,14 @@ struct ManifestRow {
   std::string value;
   std::string unit;
   std::vector<std::string> outcomes;  // "" for no key; the outcome as sent first
+  int rate = 0;
+  std::int64_t samples = 0;
+  std::vector<std::int64_t> tone_starts;
   bool operator==(const ManifestRow&) const = default;
 };
 
-ManifestRow RowOf(const TestCase& test_case);
+// The case as written at that rate, `samples` long.
+ManifestRow RowOf(const TestCase& test_case, int rate, std::int64_t samples);
 
 // "5", "reject", "5|reject".
 std::string ExpectedText(std::span<const std::string> outcomes);

@@ -1,77 +1,75 @@
 #include "tools/testset/profile.h"
 
 #include <array>
+#include <charconv>
+#include <string>
+
+#include "tools/testset/profiles/profiles.h"
+#include "tools/testset/sweeps.h"
 
 namespace quimbel::testset {
 
 namespace {
 
-// The sweeps reach from well inside each accept limit to beyond each reject limit,
-// with the limits themselves among the values.
-constexpr std::array kFrequencyPct{0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0};
-constexpr std::array kToneMs{10.0, 14.0, 17.0, 20.0, 23.0, 26.0, 29.0, 32.0,
-                             35.0, 38.0, 40.0, 43.0, 46.0, 50.0, 60.0};
-constexpr std::array kPauseMs{3.0, 6.0, 10.0, 15.0, 20.0, 25.0, 30.0, 35.0, 40.0, 45.0, 50.0, 60.0};
-constexpr std::array kTwistDb{-14.0, -12.0, -10.0, -9.0, -8.0, -6.0, -4.0, -2.0,
-                              0.0,   2.0,   4.0,   5.0,  6.0,  8.0,  10.0};
-constexpr std::array kLevelDbm0{-3.0,  -5.0,  -10.0, -15.0, -20.0, -25.0, -30.0,
-                                -35.0, -40.0, -42.0, -45.0, -50.0, -55.0, -60.0};
-constexpr std::array kSnrDb{40.0, 30.0, 24.0, 20.0, 18.0, 16.0, 15.0, 14.0, 12.0, 10.0, 8.0, 6.0};
+constexpr std::array<const Profile*, 3> kProfiles{&kQ24AttProfile, &kQ24NttProfile, &kEtsiProfile};
 
-const std::array<Profile, 1> kProfiles{{
-    {
-        .name = "q24",
-        .title =
-            "ITU-T Q.24 receiver limits as most administrations and receiver datasheets state them",
-        // Q.24 (Table A-1, the figures most national columns share) and ETSI ES 201 235-3:
-        // both frequencies within +-1.5 % operate; +-3.5 % or more must not.
-        .frequency_accept_pct = 1.5,
-        .frequency_reject_pct = 3.5,
-        // Q.24 Table A-1: a signal of 40 ms operates; one of 23 ms or less must not.
-        .tone_accept_ms = 40,
-        .tone_reject_ms = 23,
-        // Q.24 Table A-1: a pause of 40 ms separates two digits; an interruption of
-        // 10 ms or less must not be taken for a pause (no double registration).
-        .pause_accept_ms = 40,
-        .interruption_bridged_ms = 10,
-        // Q.24 Table A-1 (AT&T column, the one receivers commonly meet): the high
-        // tone up to 8 dB below the low one (normal twist) or 4 dB above it (reverse).
-        .twist_accept_low_db = -8.0,
-        .twist_accept_high_db = 4.0,
-        // ETSI ES 201 235-3 / Q.24: each tone from -3 dBm0 down to -40 dBm0 operates.
-        // A tone below -55 dBm0 counts as off (TIA-470 / Telcordia LSSGR tone-off
-        // definition), so a signal there is no key.
-        .level_accept_low_dbm0 = -40.0,
-        .level_accept_high_dbm0 = -3.0,
-        .level_reject_dbm0 = -55.0,
-        // Q.24 gives no noise figure; 15 dB of signal over white noise is the one
-        // receiver and detector datasheets state they meet.
-        .snr_accept_db = 15.0,
-        // A common sender's 100 ms on, 100 ms off, each tone at -10 dBm0 (ETSI ES
-        // 201 235-2 sends -11 and -9 dBm0; equal levels keep the twist table clean).
-        .nominal_tone_ms = 100,
-        .nominal_pause_ms = 100,
-        .nominal_level_dbm0 = -10.0,
-        .frequency_pct = {kFrequencyPct, 0.5},
-        .tone_ms = {kToneMs, 2.0},
-        .pause_ms = {kPauseMs, 3.0},
-        .twist_db = {kTwistDb, 1.0},
-        .level_dbm0 = {kLevelDbm0, 2.0},
-        .snr_db = {kSnrDb, 1.0},
-    },
-}};
+// The name the AT&T column had when it was the only profile.
+constexpr std::string_view kOldDefaultName = "q24";
+
+std::string Number(double value) {
+  std::array<char, 32> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  return std::string(text.data(), result.ptr);
+}
+
+// "40 ms or more", "over 40 ms", with the source on the next line.
+std::string Line(std::string_view what, const std::optional<Limit>& limit, std::string_view unit,
+                 std::string_view inclusive, std::string_view exclusive) {
+  std::string line = "  " + std::string(what) + ": ";
+  if (!limit) return line + "no value in this source, so either way\n";
+  const std::string value = Number(limit->value) + " " + std::string(unit);
+  const std::string_view words = limit->inclusive ? inclusive : exclusive;
+  const std::size_t at = words.find('#');
+  line += std::string(words.substr(0, at)) + value + std::string(words.substr(at + 1));
+  return line + "\n      " + std::string(limit->source) + "\n";
+}
 
 }  // namespace
 
-const Profile& DefaultProfile() { return kProfiles.front(); }
+const Profile& DefaultProfile() { return *kProfiles.front(); }
 
 const Profile* FindProfile(std::string_view name) {
-  for (const Profile& profile : kProfiles) {
-    if (profile.name == name) return &profile;
+  if (name == kOldDefaultName) return &DefaultProfile();
+  for (const Profile* profile : kProfiles) {
+    if (profile->name == name) return profile;
   }
   return nullptr;
 }
 
-std::span<const Profile> AllProfiles() { return kProfiles; }
+std::span<const Profile* const> AllProfiles() { return kProfiles; }
+
+std::string LimitsText(const Profile& p) {
+  std::string text = std::string(p.name) + ": " + std::string(p.title) + "\n";
+  text +=
+      Line("frequency deviation, a key", p.frequency_accept_pct, "%", "within +-#", "under +-#");
+  text +=
+      Line("frequency deviation, no key", p.frequency_reject_pct, "%", "+-# or more", "beyond +-#");
+  text += Line("tone length, a key", p.tone_accept_ms, "ms", "# or more", "over #");
+  text += Line("tone length, no key", p.tone_reject_ms, "ms", "# or less", "under #");
+  text += Line("pause, two keys", p.pause_accept_ms, "ms", "# or more", "over #");
+  text +=
+      Line("interruption, still one key", p.interruption_bridged_ms, "ms", "# or less", "under #");
+  text += Line("twist (high over low), a key from", p.twist_accept_low_db, "dB", "#", "over #");
+  text += Line("twist (high over low), a key up to", p.twist_accept_high_db, "dB", "#", "under #");
+  text += Line("level of each tone, a key from", p.level_accept_low_dbm, "dBm", "#", "over #");
+  text += Line("level of each tone, a key up to", p.level_accept_high_dbm, "dBm", "#", "under #");
+  text += Line("level of each tone, no key", p.level_reject_dbm, "dBm", "# or less", "under #");
+  text += "  white noise: no value in this source, so either way\n";
+  text += "  speech (talk-off): never a key\n";
+  text += "  the nominal signal (" + std::to_string(kNominal.tone_ms) + " ms tones, " +
+          std::to_string(kNominal.pause_ms) + " ms pauses, " + Number(kNominal.level_dbm0) +
+          " dBm0 each tone): always a key\n";
+  return text;
+}
 
 }  // namespace quimbel::testset

@@ -14,6 +14,7 @@
 #include "tools/render_commands.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/scorer.h"
+#include "tools/testset/set_description.h"
 #include "tools/testset/synthesis.h"
 #include "tools/wav_header.h"
 
@@ -72,9 +73,11 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 }  // namespace
 
 int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
-  const std::vector<TestCase> cases = BuildCases(*FindProfile(request.profile));
+  const Profile& profile = *FindProfile(request.profile);
+  const std::vector<TestCase> cases = BuildCases(profile);
   std::vector<std::string> names;
   for (const TestCase& test_case : cases) names.push_back(test_case.file);
+  names.emplace_back(kDescriptionName);
   names.emplace_back(kManifestName);
   // All or none: anything in the way stops the set before its first file is written.
   for (const std::string& name : names) {
@@ -85,23 +88,32 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   }
   std::vector<ManifestRow> rows;
   for (const TestCase& test_case : cases) {
-    const std::vector<std::uint8_t> image =
-        WavImage(Synthesize(test_case, request.rate), request.rate);
-    if (const auto error =
-            WriteWhole(InFolder(request.directory, test_case.file), request.force, image)) {
+    const auto samples = Synthesize(test_case, request.rate);
+    if (const auto* refusal = std::get_if<std::string>(&samples)) {
+      return Fail(err, *refusal, kExitFileError);
+    }
+    const auto& wave = std::get<std::vector<std::int16_t>>(samples);
+    if (const auto error = WriteWhole(InFolder(request.directory, test_case.file), request.force,
+                                      WavImage(wave, request.rate))) {
       return Fail(err, *error, kExitFileError);
     }
-    rows.push_back(RowOf(test_case));
+    rows.push_back(RowOf(test_case, request.rate, static_cast<std::int64_t>(wave.size())));
   }
   // Last, so that a manifest stands only beside a whole set.
-  const std::string manifest = ManifestText(rows);
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(manifest.data()),
-                                            manifest.size());
-  if (const auto error =
-          WriteWhole(InFolder(request.directory, kManifestName), request.force, bytes)) {
-    return Fail(err, *error, kExitFileError);
+  for (const auto& [name, text] :
+       {std::pair{kDescriptionName, SetDescription(profile, request.rate, cases, rows)},
+        std::pair{kManifestName, ManifestText(rows)}}) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size());
+    if (const auto error = WriteWhole(InFolder(request.directory, name), request.force, bytes)) {
+      return Fail(err, *error, kExitFileError);
+    }
   }
   return kExitOk;
+}
+
+int PrintLimits(const LimitsRequest& request, std::ostream& out, std::ostream& err) {
+  return WriteToStandardOutput(LimitsText(*FindProfile(request.profile)), "the limits", out, err);
 }
 
 int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& err) {
