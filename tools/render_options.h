@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "sequencer/key_table.h"
 #include "tools/utf8.h"
@@ -105,6 +106,10 @@ struct TestSetRequest {
   std::string profile;  // a name FindProfile knows
   int rate = 8000;
   bool force = false;
+  std::vector<std::string> speech;  // the user's recordings for talk-off and talk-down
+  std::string codec;                // "", "ulaw" or "alaw"
+  int trials = 1;
+  std::uint64_t seed = 0;
   bool operator==(const TestSetRequest&) const = default;
 };
 
@@ -112,6 +117,7 @@ struct TestSetRequest {
 struct ScoreRequest {
   std::string directory;
   std::string decoded;
+  std::string plot;  // where the SVG picture of the sweeps goes; empty for none
   bool operator==(const ScoreRequest&) const = default;
 };
 

@@ -299,17 +299,25 @@ TEST(Scorer, ReadsADecoderOutputLeniently) {
 
 ParsedArguments Parse(std::vector<std::string_view> args) { return ParseArguments(args); }
 
+TestSetRequest Set(std::string directory, std::string profile, int rate, bool force) {
+  TestSetRequest request;
+  request.directory = std::move(directory);
+  request.profile = std::move(profile);
+  request.rate = rate;
+  request.force = force;
+  return request;
+}
+
 TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
-  EXPECT_EQ(Parse({"testset", "out"}),
-            ParsedArguments(TestSetRequest{"out", "q24-att", 8000, false}));
+  EXPECT_EQ(Parse({"testset", "out"}), ParsedArguments(Set("out", "q24-att", 8000, false)));
   EXPECT_EQ(Parse({"--rate=48000", "testset", "out", "--profile", "q24", "--force"}),
-            ParsedArguments(TestSetRequest{"out", "q24-att", 48000, true}));
+            ParsedArguments(Set("out", "q24-att", 48000, true)));
   EXPECT_EQ(Parse({"testset", "out", "--profile=etsi"}),
-            ParsedArguments(TestSetRequest{"out", "etsi", 8000, false}));
+            ParsedArguments(Set("out", "etsi", 8000, false)));
   EXPECT_EQ(Parse({"testset", "--limits", "--profile", "q24-ntt"}),
             ParsedArguments(LimitsRequest{"q24-ntt"}));
   EXPECT_EQ(Parse({"--limits"}), ParsedArguments(LimitsRequest{"q24-att"}));
-  EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-"}));
+  EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-", ""}));
   const struct {
     std::vector<std::string_view> args;
     std::string error;

@@ -11,9 +11,9 @@ namespace quimbel::testset {
 
 namespace {
 
-constexpr std::array<std::string_view, 13> kImpairmentNames{
-    "frequency", "tone",       "pause", "twist",        "level", "noise", "keys",
-    "talk-off",  "succession", "phase", "interference", "speed", "corner"};
+constexpr std::array<std::string_view, 14> kImpairmentNames{
+    "frequency", "tone",       "pause", "twist",        "level", "noise",  "keys",
+    "talk-off",  "succession", "phase", "interference", "speed", "corner", "talk-down"};
 
 class CaseBuilder {
  public:

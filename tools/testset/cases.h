@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ enum class Impairment {
   Interference,  // dial tone or mains hum under a key
   Speed,         // every key at the shortest cycle the profile accepts
   Corner,        // the profile's limits together
+  TalkDown,      // a key under a user's speech
 };
 
 // As the manifest and the score name it.
@@ -62,6 +64,15 @@ struct SpeechSignal {
   int voice = 0;
 };
 
+// A sound made beforehand at the set's rate: a piece of a user's speech, or keys under
+// it. The samples are shared between the cases cut from one recording.
+struct RecordedSound {
+  std::shared_ptr<const std::vector<double>> samples;
+  std::size_t first = 0;
+  std::size_t end = 0;
+  std::vector<std::int64_t> tone_starts;  // of the keys under the speech, from `first`
+};
+
 struct TestCase {
   std::string file;
   std::string keys;  // the keys sent; empty for speech
@@ -73,7 +84,7 @@ struct TestCase {
   // The first is the keys as sent; more than one makes the case "either way", one
   // that lies between a profile's accept and reject limits.
   std::vector<std::string> outcomes;
-  std::variant<KeySignal, SpeechSignal> signal;
+  std::variant<KeySignal, SpeechSignal, RecordedSound> signal;
   std::uint64_t seed = 0;  // the set's, mixed into the noise's; 0 for the file's name alone
 };
 

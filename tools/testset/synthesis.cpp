@@ -137,8 +137,13 @@ std::variant<std::vector<std::int16_t>, std::string> Synthesize(const TestCase& 
                                                                 int rate) {
   const std::vector<double> wave = std::visit(
       [&](const auto& signal) -> std::vector<double> {
-        if constexpr (std::is_same_v<std::decay_t<decltype(signal)>, KeySignal>) {
+        using Signal = std::decay_t<decltype(signal)>;
+        if constexpr (std::is_same_v<Signal, KeySignal>) {
           return KeyTones(signal, rate, SeedOf(test_case.file, test_case.seed));
+        } else if constexpr (std::is_same_v<Signal, RecordedSound>) {
+          const auto from = signal.samples->begin();
+          return {from + static_cast<std::ptrdiff_t>(signal.first),
+                  from + static_cast<std::ptrdiff_t>(signal.end)};
         } else {
           return Speech(signal, rate);
         }

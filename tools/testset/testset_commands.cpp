@@ -14,6 +14,7 @@
 #include "tools/render_commands.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/scorer.h"
+#include "tools/testset/set_cases.h"
 #include "tools/testset/set_description.h"
 #include "tools/testset/synthesis.h"
 #include "tools/wav_header.h"
@@ -74,7 +75,18 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 
 int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   const Profile& profile = *FindProfile(request.profile);
-  const std::vector<TestCase> cases = BuildCases(profile);
+  std::vector<SpeechFile> speech;
+  for (const std::string& path : request.speech) {
+    std::string bytes;
+    if (const auto error = ReadWhole(path, bytes)) return Fail(err, *error, kExitUsage);
+    speech.push_back({path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+  }
+  auto built = SetCases(request, speech);
+  if (const auto* refusal = std::get_if<std::string>(&built)) {
+    return Fail(err, *refusal, kExitUsage);
+  }
+  const std::vector<TestCase> cases = std::move(std::get<std::vector<TestCase>>(built));
+  speech.clear();
   std::vector<std::string> names;
   for (const TestCase& test_case : cases) names.push_back(test_case.file);
   names.emplace_back(kDescriptionName);
@@ -88,7 +100,7 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   }
   std::vector<ManifestRow> rows;
   for (const TestCase& test_case : cases) {
-    const auto samples = Synthesize(test_case, request.rate);
+    const auto samples = CaseSamples(test_case, request.rate, CodecNamed(request.codec));
     if (const auto* refusal = std::get_if<std::string>(&samples)) {
       return Fail(err, *refusal, kExitFileError);
     }
@@ -101,7 +113,8 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   }
   // Last, so that a manifest stands only beside a whole set.
   for (const auto& [name, text] :
-       {std::pair{kDescriptionName, SetDescription(profile, request.rate, cases, rows)},
+       {std::pair{kDescriptionName,
+                  SetDescription(profile, request.rate, cases, rows) + SetCasesNote(request)},
         std::pair{kManifestName, ManifestText(rows)}}) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
