@@ -277,9 +277,9 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
 }
 
 ParsedArguments ToScore(const RawArguments& raw) {
-  if (raw.tone || raw.passes || raw.output || raw.force || raw.profile || raw.rate || raw.limits ||
-      !raw.speech.empty() || raw.codec || raw.trials || raw.seed) {
-    return ArgumentError{"score takes only a folder, a decoder output and --plot FILE"};
+  if (raw.tone || raw.passes || raw.output || raw.profile || raw.rate || raw.limits ||
+      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || (raw.force && !raw.plot)) {
+    return ArgumentError{"score takes only a folder, a decoder output, and --plot FILE [--force]"};
   }
   if (raw.plot && raw.plot->empty()) return ArgumentError{"the --plot file name is empty"};
   if (raw.positionals.size() < 3) {
@@ -291,7 +291,7 @@ ParsedArguments ToScore(const RawArguments& raw) {
   if (raw.positionals[1].empty()) return ArgumentError{"the folder name is empty"};
   if (raw.positionals[2].empty()) return ArgumentError{"the decoder output's file name is empty"};
   return ScoreRequest{std::string(raw.positionals[1]), std::string(raw.positionals[2]),
-                      std::string(raw.plot.value_or(""))};
+                      std::string(raw.plot.value_or("")), raw.force};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tools/quoted.h"
 #include "tools/render_commands.h"
 #include "tools/testset/manifest.h"
+#include "tools/testset/score_details.h"
 #include "tools/testset/scorer.h"
 #include "tools/testset/set_cases.h"
 #include "tools/testset/set_description.h"
@@ -152,7 +153,23 @@ int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& e
   if (const auto* error = std::get_if<std::string>(&score))
     return Fail(err, *error, kExitUnreadable);
   const Score& result = std::get<Score>(score);
-  out << ScoreReport(result);
+  const auto& rows = std::get<std::vector<ManifestRow>>(manifest);
+  const auto& keys = std::get<DecodedKeys>(decoded);
+  if (!request.plot.empty()) {
+    // Without a description the picture still shows the shares, only not the limits.
+    std::string description;
+    const Profile* profile = ReadWhole(InFolder(request.directory, kDescriptionName), description)
+                                 ? nullptr
+                                 : ProfileOfDescription(description);
+    const std::string svg = SweepPlotSvg("Detection against each swept value, " + request.decoded,
+                                         SweepPanels(rows, keys, profile));
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(svg.data()),
+                                              svg.size());
+    if (const auto error = WriteWhole(request.plot, request.force, bytes)) {
+      return Fail(err, *error, kExitFileError);
+    }
+  }
+  out << ScoreReport(result) << ScoreDetails(rows, keys);
   return result.misses.empty() ? kExitOk : kExitMissed;
 }
 
