@@ -1,5 +1,6 @@
 #include "tools/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 
 #include "tools/quoted.h"
+#include "tools/write_all.h"
 
 namespace quimbel {
 
@@ -148,9 +150,14 @@ void Unlist(int& slot) {
   slot = -1;
 }
 
+std::array<std::atomic<const char*>, 4> listed_folders{};
+
 void RemoveTemporariesAndEnd(int signal_number) {
   for (auto& listed : listed_temporaries) {
     if (const char* name = listed.load()) ::unlink(name);
+  }
+  for (auto& listed : listed_folders) {
+    if (const char* path = listed.load()) RemoveFolderOfFiles(path);
   }
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -226,18 +233,6 @@ bool IsDevice(int fd) {
   struct stat info {};
   return ::fstat(fd, &info) == 0 &&
          (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
-}
-
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 }  // namespace
@@ -528,6 +523,43 @@ void RemoveTemporariesOnSignals() {
     }
     ::sigaction(signal_number, &action, nullptr);
   }
+}
+
+int ListTemporaryFolder(const char* path) {
+  const EndingSignalsHeld held;
+  for (std::size_t slot = 0; slot < listed_folders.size(); ++slot) {
+    const char* empty = nullptr;
+    if (listed_folders[slot].compare_exchange_strong(empty, path)) return static_cast<int>(slot);
+  }
+  return -1;
+}
+
+void UnlistTemporaryFolder(int slot) {
+  if (slot >= 0) listed_folders[static_cast<std::size_t>(slot)].store(nullptr);
+}
+
+// Only system calls: a pass over the entries unlinks each file, and passes go on while
+// one removes something, since unlinking may move entries a pass has not reached.
+void RemoveFolderOfFiles(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    for (bool removed = true; removed;) {
+      removed = false;
+      ::lseek(fd, 0, SEEK_SET);
+      alignas(dirent64) char buffer[4096];
+      for (ssize_t length; (length = ::getdents64(fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < length;) {
+          const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+          at += entry->d_reclen;
+          const char* name = entry->d_name;
+          if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+          if (::unlinkat(fd, name, 0) == 0) removed = true;
+        }
+      }
+    }
+    ::close(fd);
+  }
+  ::rmdir(path);
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {

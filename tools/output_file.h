@@ -34,7 +34,7 @@ class OutputFile final : public TrackSink {
  public:
   enum class Kind { Descriptor, Device, NewFile, Replacement };
   // How a new file is made: Unnamed falls back to Named where the file system has no
-  // O_TMPFILE. Named alone is for tests of that fallback.
+  // O_TMPFILE. Named holds no file open once it is finished, for many outputs at once.
   enum class Temporary { Unnamed, Named };
 
   // A one-line error if the path may not be written as asked; touches nothing.
@@ -105,6 +105,14 @@ class OutputFile final : public TrackSink {
 // that the caller sees what stopped it. A signal ignored when the program started stays
 // ignored.
 void RemoveTemporariesOnSignals();
+
+// Lists a hidden folder of files for the same signals to empty and remove; returns
+// where it is listed, or -1 if the list is full. The path must outlive the listing.
+int ListTemporaryFolder(const char* path);
+void UnlistTemporaryFolder(int slot);
+
+// Empties a folder that holds only files, then removes it; safe in a signal handler.
+void RemoveFolderOfFiles(const char* path);
 
 // While one lives, SIGINT, SIGTERM and SIGHUP wait: for steps that must not be cut.
 class EndingSignalsHeld {

@@ -39,7 +39,8 @@ int WriteOutput(const std::string& path, bool replace, std::ostream& err, Fill f
 
 // All or none: anything in the way stops the export before the first file is opened,
 // and the new files are put in place only once all of them are whole; if one cannot
-// be, those already in place are taken back out.
+// be, those already in place are taken back out. Each waits whole under a hidden
+// name, closed, so that the 32 are never open at once.
 int WriteClips(const ClipsRequest& request, std::ostream& err) {
   for (const NamedClip& clip : AllClips()) {
     const std::string path = InFolder(request.directory, clip.name + ".wav");
@@ -49,7 +50,8 @@ int WriteClips(const ClipsRequest& request, std::ostream& err) {
   }
   std::vector<std::unique_ptr<OutputFile>> files;
   for (const NamedClip& clip : AllClips()) {
-    auto opened = OutputFile::Open(InFolder(request.directory, clip.name + ".wav"), request.force);
+    auto opened = OutputFile::Open(InFolder(request.directory, clip.name + ".wav"), request.force,
+                                   OutputFile::Temporary::Named);
     if (const auto* error = std::get_if<std::string>(&opened)) return FileError(err, *error);
     OutputFile& file =
         *files.emplace_back(std::get<std::unique_ptr<OutputFile>>(std::move(opened)));

@@ -41,7 +41,9 @@ inline constexpr std::string_view kUsage =
     "          keys with no or a 10 ms pause, random phases and the high tone a few ms\n"
     "          late, dial tone and hum under a key, 16 keys at the shortest cycle, and\n"
     "          the profile's accept and reject corners. The same command writes the\n"
-    "          same bytes.\n"
+    "          same bytes. description.txt says what the set is. The set is made apart\n"
+    "          and put in place in one step: a run stopped part way leaves the old set,\n"
+    "          or none.\n"
     "score     reads what a decoder printed for the test set in DIR, one line\n"
     "          \"file,keys\" per file (- reads standard input), and prints per impairment\n"
     "          how many cases it got right, then every miss; with trials, each case's\n"
@@ -84,8 +86,9 @@ inline constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 written; 1 the output could not be written (nothing half-made is\n"
     "left where a new file was to be); 2 a bad command line or a rendering too long.\n"
-    "score: 0 every case as expected; 1 a case missed; 2 a bad command line, or a\n"
-    "manifest or decoder output that cannot be read.\n";
+    "score: 0 every case as expected; 1 a case missed, or the report could not be\n"
+    "written; 2 a bad command line, a set that is not whole (a file missing or not\n"
+    "as its manifest line says), or a manifest or decoder output that cannot be read.\n";
 
 struct HelpRequest {
   bool operator==(const HelpRequest&) const = default;

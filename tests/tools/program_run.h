@@ -77,10 +77,11 @@ struct Launch {
   fs::path folder{};               // where it runs; empty: where the test runs
   int standard_output = kCapture;  // kCapture, kClosed or a descriptor of the test's
   int standard_error = kCapture;
-  bool unprivileged = false;                // as nobody when the test runs as root
-  std::optional<rlim_t> file_size_limit{};  // with SIGXFSZ ignored: a write past it fails
-  std::vector<int> ignored_signals{};       // as a shell leaves them for nohup or a job
-  bool traced = false;                      // held at its start for StopAtSystemCall()
+  bool unprivileged = false;                 // as nobody when the test runs as root
+  std::optional<rlim_t> file_size_limit{};   // with SIGXFSZ ignored: a write past it fails
+  std::optional<rlim_t> open_files_limit{};  // as `ulimit -n`
+  std::vector<int> ignored_signals{};        // as a shell leaves them for nohup or a job
+  bool traced = false;                       // held at its start for StopAtSystemCall()
 };
 
 struct Ending {
@@ -127,6 +128,8 @@ class Child {
     const std::string folder = launch.folder.string();
     rlimit limit{};
     if (launch.file_size_limit) limit = {*launch.file_size_limit, *launch.file_size_limit};
+    rlimit files{};
+    if (launch.open_files_limit) files = {*launch.open_files_limit, *launch.open_files_limit};
     sigset_t none;
     ::sigemptyset(&none);
     // Only system calls between fork and exec: the test may have threads.
@@ -144,6 +147,7 @@ class Child {
           (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)) {
         ::_exit(126);
       }
+      if (launch.open_files_limit && ::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(126);
       for (const int signal_number : launch.ignored_signals) ::signal(signal_number, SIG_IGN);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
       if (launch.traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
@@ -233,15 +237,21 @@ class Child {
     return open;
   }
 
-  // Waits until the child holds `count` files of `folder` open, or up to 60 s. Returns
-  // whether it does; false at once if it ended.
-  bool WaitForOpenFiles(const fs::path& folder, std::size_t count = 1) const {
+  // Waits until `done` holds, or up to 60 s. Returns whether it does; false at once if
+  // the child ended first.
+  template <typename Done>
+  bool WaitUntil(Done done) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (OpenFilesUnder(folder) >= count) return true;
+      if (done()) return true;
       if (!Running()) return false;
     }
     return false;
+  }
+
+  // Waits until the child holds `count` files of `folder` open, as WaitUntil().
+  bool WaitForOpenFiles(const fs::path& folder, std::size_t count = 1) const {
+    return WaitUntil([&] { return OpenFilesUnder(folder) >= count; });
   }
 
  private:

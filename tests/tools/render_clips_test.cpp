@@ -30,6 +30,15 @@ const std::string& LastClip() {
   return name;
 }
 
+std::size_t HiddenFiles(const fs::path& folder) {
+  std::size_t hidden = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().filename().string().starts_with(".quimbel-render-")) ++hidden;
+  }
+  return hidden;
+}
+
 enum class Setup {
   SmallDisk,         // a 64 kB file system, room for 16 clips
   FullDevice,        // a clip's name is a device that takes nothing (as /dev/full)
@@ -97,8 +106,8 @@ TEST_P(ClipsFailingPartWay, LeaveTheFolderAsItWas) {
   Child child({.args = args, .folder = folder});
   std::string received;
   if (c.setup == Setup::FileAppears || c.setup == Setup::DirectoryAppears) {
-    // Every other clip is whole once the program waits at the FIFO.
-    ASSERT_TRUE(child.WaitForOpenFiles(folder, AllClips().size() - 1))
+    // Every other clip is whole, under a hidden name, once the program waits at the FIFO.
+    ASSERT_TRUE(child.WaitUntil([&] { return HiddenFiles(folder) == AllClips().size() - 1; }))
         << "the program did not wait at the FIFO with the other clips made";
     if (c.setup == Setup::FileAppears) {
       PutFile(folder / ClipFile(0), "planted");
@@ -162,6 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "'./" + ClipFile(16) + "' became a directory",
                       {ClipFile(16) + "/", LastClip()}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each clip is closed once written: 32 files need not be open at once.
+TEST(Clips, AreWrittenWithFewFilesOpen) {
+  TestFolder folder;
+  const Ending ending = RunToEnd({.args = {QUIMBEL_RENDER_PROGRAM, "clips", "."},
+                                  .folder = folder.Path(),
+                                  .open_files_limit = 20});
+  EXPECT_EQ(ending.code, 0) << Describe(ending);
+  std::set<std::string> clips;
+  for (std::size_t i = 0; i < AllClips().size(); ++i) clips.insert(ClipFile(i));
+  EXPECT_EQ(Tree(folder.Path()), clips);
+}
 
 }  // namespace
 }  // namespace quimbel::clips_test

@@ -11,6 +11,7 @@
 
 #include "program_run.h"
 #include "tools/testset/g711.h"
+#include "tools/testset/line_reader.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/speech_cases.h"
 #include "tools/testset/speech_pieces.h"
@@ -44,7 +45,9 @@ std::vector<std::int16_t> Samples(const fs::path& wav) {
 }
 
 std::vector<ManifestRow> Manifest(const fs::path& folder) {
-  auto rows = ReadManifest(FileText(folder / kManifestName));
+  const std::string text = FileText(folder / kManifestName);
+  LineReader lines(text, "manifest.csv");
+  auto rows = ReadManifest(lines);
   if (const auto* error = std::get_if<std::string>(&rows)) {
     ADD_FAILURE() << *error;
     return {};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "case_measure.h"
+#include "program_run.h"
 #include "sequencer/key_table.h"
 #include "signal_analysis.h"
 #include "tools/render_options.h"
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 using quimbel::testing::FitTwoTones;
 using quimbel::testing::MeanPower;
 using quimbel::testing::PeakFrequency;
+using quimbel::testing::SanitizerSettings;
 using quimbel::testing::SoundingRuns;
 using quimbel::testing::WindowedPower;
 
@@ -92,17 +94,20 @@ class TestSetProgram : public ::testing::Test {
     return root_ / name;
   }
 
-  Outcome Run(const std::vector<std::string>& args) {
+  // `shell` is said after the arguments and the captures: redirections there win.
+  Outcome Run(const std::vector<std::string>& args, const std::string& shell = "") {
     std::string command = std::string("'") + QUIMBEL_RENDER_PROGRAM + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
+    command += " >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "' " + shell;
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(root_ / "out"),
             ReadFile(root_ / "err")};
   }
 
   std::vector<ManifestRow> Manifest(const fs::path& folder) {
-    const auto rows = ReadManifest(ReadFile(folder / kManifestName));
+    const std::string text = ReadFile(folder / kManifestName);
+    LineReader lines(text, "manifest.csv");
+    const auto rows = ReadManifest(lines);
     if (const auto* error = std::get_if<std::string>(&rows)) {
       ADD_FAILURE() << *error;
       return {};
@@ -185,7 +190,9 @@ class Measurer {
     // Noise, dial tone and hum sound from the first sample.
     if (row.impairment == Impairment::Noise || row.impairment == Impairment::Interference) return;
     EXPECT_EQ(static_cast<std::int64_t>(runs[0].first), row.tone_starts[0]);
-    if (runs.size() == row.keys.size()) {
+    // Keys with no pause run into each other, where a zero sample is no pause.
+    const bool no_pause = row.impairment == Impairment::Succession && row.value == "0";
+    if (runs.size() == row.keys.size() && !no_pause) {
       for (std::size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(static_cast<std::int64_t>(runs[i].first), row.tone_starts[i]) << i;
       }
@@ -423,15 +430,18 @@ TEST_F(TestSetProgram, ScoreExitsZeroOnlyWhenEveryCaseMatches) {
 TEST_F(TestSetProgram, ScoreReportsExactlyThePlantedMisses) {
   const fs::path folder = Folder("set");
   ASSERT_EQ(Run({"testset", folder.string()}).status, 0);
-  std::string decoded = "file,keys\n";
+  // As a Windows tool writes it: a byte-order mark, and CRLF.
+  std::string decoded =
+      "\xEF\xBB\xBF"
+      "file,keys\r\n";
   for (const ManifestRow& row : Manifest(folder)) {
     if (row.file == "tone-40ms.wav") continue;  // no line at all
     std::string keys = row.outcomes.front();
     if (row.file == "frequency-low-plus1.5-5.wav") keys = "";
-    if (row.file == "level-minus55dBm0.wav") keys = "c";  // lower case counts as C
+    if (row.file == "level-minus55dBm0.wav") keys = "c";  // counted as C, quoted as printed
     if (row.file == "pause-20ms.wav") keys = "444";
     if (row.file == "talk-off-2.wav") keys = "1";
-    decoded += "/somewhere/" + row.file + ", " + keys + " \n";
+    decoded += "/somewhere/" + row.file + ", " + keys + " \r\n";
   }
   std::ofstream(root_ / "decoded.csv") << decoded;
   const Outcome outcome = Run({"score", folder.string(), (root_ / "decoded.csv").string()});
@@ -442,8 +452,12 @@ TEST_F(TestSetProgram, ScoreReportsExactlyThePlantedMisses) {
             "  frequency-low-plus1.5-5.wav: expected 5, decoded nothing\n"
             "  tone-40ms.wav: expected A, no line in the decoder output\n"
             "  pause-20ms.wav: expected 44 or 4, decoded '444'\n"
-            "  level-minus55dBm0.wav: expected reject, decoded 'C'\n"
-            "  talk-off-2.wav: expected reject, decoded '1'\n");
+            "  level-minus55dBm0.wav: expected reject, decoded 'c'\n"
+            "  talk-off-2.wav: expected reject, decoded '1'\n"
+            // One key in the four voices' 8.6 s, an hour's rate with its Poisson interval.
+            "\n"
+            "Talk-off: 1 false key in 8.6 s of speech (4 files): 416.7 per hour (95 % interval "
+            "10.5-2321.5)\n");
   EXPECT_NE(outcome.out.find("\ntalk-off          3      4           0        0\n"),
             std::string::npos)
       << outcome.out;
@@ -459,6 +473,67 @@ TEST_F(TestSetProgram, ScoreRefusesWhatItCannotRead) {
   EXPECT_EQ(outcome.status, 2);
   EXPECT_NE(outcome.err.find("'not-ours.wav'"), std::string::npos) << outcome.err;
   EXPECT_EQ(Run({"score", folder.string(), (root_ / "missing.csv").string()}).status, 2);
+}
+
+// What score cannot read is exit status 2 and one line, never a score; a report it
+// cannot write is exit status 1 and one line.
+TEST_F(TestSetProgram, ScoreNeverPassesWhatItCannotRead) {
+  const fs::path folder = Folder("set");
+  ASSERT_EQ(Run({"testset", folder.string()}).status, 0);
+  std::ofstream(root_ / "decoded.csv") << DecodedAsExpected(Manifest(folder), false);
+  const std::string decoded = (root_ / "decoded.csv").string();
+  fs::create_directory(root_ / "folder");
+  const struct {
+    const char* name;
+    std::string input;
+    std::string shell;
+    int status;
+    std::string error;
+  } table[] = {
+      {"a folder", (root_ / "folder").string(), "", 2, "Is a directory"},
+      {"closed standard input", "-", "<&-", 2, "cannot read standard input: Bad file descriptor"},
+      {"a read error", "/proc/self/mem", "", 2, "cannot read '/proc/self/mem': Input/output error"},
+      {"a full disk", decoded, ">/dev/full", 1,
+       "cannot write the score to standard output: No space left on device"},
+      {"closed standard output", decoded, ">&-", 1,
+       "cannot write the score to standard output: Bad file descriptor"},
+  };
+  for (const auto& row : table) {
+    const Outcome outcome = Run({"score", folder.string(), row.input}, row.shell);
+    EXPECT_EQ(outcome.status, row.status) << row.name << ": " << outcome.err;
+    EXPECT_TRUE(outcome.err.starts_with("quimbel-render: ")) << row.name << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find(row.error), std::string::npos) << row.name << ": " << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << row.name << ": " << outcome.err;
+    if (row.status == 2) {
+      EXPECT_TRUE(outcome.out.empty()) << row.name;
+    }
+  }
+}
+
+// 100 MB of blank lines before the decoder's lines are read a line at a time: within
+// 300 MB of address space where no sanitizer reserves its own.
+TEST_F(TestSetProgram, ScoreReadsALongOutputInBoundedMemory) {
+  const fs::path folder = Folder("set");
+  ASSERT_EQ(Run({"testset", folder.string()}).status, 0);
+  {
+    std::ofstream out(root_ / "decoded.csv", std::ios::binary);
+    const std::string blank(1 << 20, '\n');
+    for (int megabyte = 0; megabyte < 100; ++megabyte) out << blank;
+    out << DecodedAsExpected(Manifest(folder), false);
+  }
+  const std::string limit = SanitizerSettings().empty() ? "ulimit -v 300000; " : "";
+  const std::string command = limit + "'" + QUIMBEL_RENDER_PROGRAM + "' score '" + folder.string() +
+                              "' '" + (root_ / "decoded.csv").string() + "' >/dev/null 2>'" +
+                              (root_ / "err").string() + "'";
+  const int raw = std::system(("sh -c \"" + command + "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(root_ / "err");
+}
+
+TEST_F(TestSetProgram, TestSetNamesAMissingFolder) {
+  const Outcome outcome = Run({"testset", (root_ / "missing").string()});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "quimbel-render: cannot use the folder '" + (root_ / "missing").string() +
+                             "': No such file or directory\n");
 }
 
 }  // namespace

@@ -208,7 +208,9 @@ TEST(Manifest, RoundTripsEveryCase) {
                   48000,
                   14400,
                   {4800, 14000}});
-  const auto read = ReadManifest(ManifestText(rows));
+  const std::string text = ManifestText(rows);
+  LineReader lines(text, "manifest.csv");
+  const auto read = ReadManifest(lines);
   ASSERT_TRUE(std::holds_alternative<std::vector<ManifestRow>>(read))
       << std::get<std::string>(read);
   EXPECT_EQ(std::get<std::vector<ManifestRow>>(read), rows);
@@ -251,7 +253,8 @@ TEST(Manifest, NamesTheLineAtFault) {
       {header + "a.wav,1,tone,p,1,ms,1,8000,2400,800 x\n", "line 2: the tone starts '800 x'"},
   };
   for (const auto& row : table) {
-    const auto read = ReadManifest(row.text);
+    LineReader lines(row.text, "manifest.csv");
+    const auto read = ReadManifest(lines);
     ASSERT_TRUE(std::holds_alternative<std::string>(read)) << row.text;
     EXPECT_NE(std::get<std::string>(read).find(row.error), std::string::npos)
         << std::get<std::string>(read);
@@ -269,9 +272,7 @@ TEST(Scorer, CountsEachImpairmentAndListsOnlyTheMisses) {
   };
   const DecodedKeys decoded{
       {"f1.wav", "1"}, {"f2.wav", "2"}, {"f3.wav", "4"}, {"t1.wav", "4"}, {"p1.wav", "5"}};
-  const auto scored = ScoreDecoder(manifest, decoded);
-  ASSERT_TRUE(std::holds_alternative<Score>(scored));
-  const Score& score = std::get<Score>(scored);
+  const Score score = ScoreDecoder(manifest, decoded);
   ASSERT_EQ(score.impairments.size(), 3u);
   EXPECT_EQ(score.impairments[0].cases, 3);
   EXPECT_EQ(score.impairments[0].right, 2);
@@ -288,13 +289,49 @@ TEST(Scorer, CountsEachImpairmentAndListsOnlyTheMisses) {
   EXPECT_EQ(score.misses[2].decoded, std::nullopt);
 }
 
+std::variant<DecodedKeys, std::string> Decoded(std::string_view text) {
+  const std::vector<ManifestRow> manifest{Row("a.wav", "1", Impairment::Keys, {"1"}),
+                                          Row("b.wav", "2", Impairment::Keys, {"2"})};
+  LineReader lines(text, "decoded.csv");
+  return ReadDecoded(lines, manifest);
+}
+
+// A byte-order mark and CRLF, as Windows tools write; keys kept as printed.
 TEST(Scorer, ReadsADecoderOutputLeniently) {
-  const auto read = ReadDecoded("file,keys\r\n\n/tmp/set/a.wav, 1b#\r\nb.wav,\n");
+  const auto read = Decoded(
+      "\xEF\xBB\xBF"
+      "file,keys\r\n\n/tmp/set/a.wav, 1b#\r\nb.wav,\r\n");
   ASSERT_TRUE(std::holds_alternative<DecodedKeys>(read)) << std::get<std::string>(read);
-  EXPECT_EQ(std::get<DecodedKeys>(read), (DecodedKeys{{"a.wav", "1B#"}, {"b.wav", ""}}));
-  for (const char* bad : {"a.wav\n", "a.wav,1,2\n", "a.wav,1\na.wav,2\n", ",1\n"}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(ReadDecoded(bad))) << bad;
+  EXPECT_EQ(std::get<DecodedKeys>(read), (DecodedKeys{{"a.wav", "1b#"}, {"b.wav", ""}}));
+  const struct {
+    std::string text;
+    std::string error;
+  } refused[] = {
+      {"a.wav\n", "decoded.csv line 1: not two fields"},
+      {"a.wav,1,2\n", "line 1: not two fields"},
+      {"a.wav,1\r\na.wav,2\n", "line 2: 'a.wav' comes twice"},
+      {",1\n", "line 1: no file name"},
+      {"\n\nx.wav,1\n", "line 3: names 'x.wav', which the manifest does not"},
+      {"a.wav," + std::string(LineReader::kLongestLine, '1') + "\n",
+       "decoded.csv line 1 is longer than 65536 bytes"},
+  };
+  for (const auto& row : refused) {
+    const auto result = Decoded(row.text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << row.error;
+    EXPECT_NE(std::get<std::string>(result).find(row.error), std::string::npos)
+        << std::get<std::string>(result);
   }
+}
+
+// a-d count as A-D, and a miss is quoted as the decoder printed it.
+TEST(Scorer, CountsLowerCaseKeysButQuotesThemAsPrinted) {
+  const std::vector<ManifestRow> manifest{Row("a.wav", "D", Impairment::Keys, {"D"}),
+                                          Row("b.wav", "", Impairment::TalkOff, {""})};
+  const Score score = ScoreDecoder(manifest, {{"a.wav", "d"}, {"b.wav", "rejeCt"}});
+  EXPECT_EQ(score.impairments[0].right, 1);
+  ASSERT_EQ(score.misses.size(), 1u);
+  EXPECT_NE(ScoreReport(score).find("b.wav: expected reject, decoded 'rejeCt'"), std::string::npos)
+      << ScoreReport(score);
 }
 
 ParsedArguments Parse(std::vector<std::string_view> args) { return ParseArguments(args); }

@@ -47,17 +47,4 @@ std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
   return fields;
 }
 
-std::vector<std::string_view> CsvLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 }  // namespace quimbel::testset

@@ -18,7 +18,4 @@ std::string CsvLine(std::span<const std::string> fields);
 // taken off), or nothing if a quoted field is not closed.
 std::optional<std::vector<std::string>> CsvFields(std::string_view line);
 
-// The lines of a text, split at "\n" with a "\r" before it dropped; no empty last line.
-std::vector<std::string_view> CsvLines(std::string_view text);
-
 }  // namespace quimbel::testset

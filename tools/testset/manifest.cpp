@@ -65,10 +65,6 @@ std::string StartsText(std::span<const std::int64_t> starts) {
   return text;
 }
 
-std::string LineError(std::size_t number, const std::string& what) {
-  return "manifest line " + std::to_string(number) + ": " + what;
-}
-
 }  // namespace
 
 bool IsKeyString(std::string_view keys) {
@@ -116,45 +112,48 @@ std::string ManifestText(std::span<const ManifestRow> rows) {
   return text;
 }
 
-std::variant<std::vector<ManifestRow>, std::string> ReadManifest(std::string_view text) {
-  const std::vector<std::string_view> lines = CsvLines(text);
-  if (lines.empty() || lines.front() != kManifestHeader) {
-    return "the manifest does not start with the line " + std::string(kManifestHeader);
+std::variant<std::vector<ManifestRow>, std::string> ReadManifest(LineReader& lines) {
+  const auto header = lines.Next();
+  if (const auto* error = std::get_if<std::string>(&header)) return *error;
+  const auto* first = std::get_if<std::string_view>(&header);
+  if (!first || *first != kManifestHeader) {
+    return lines.Name() + " does not start with the line " + std::string(kManifestHeader);
   }
   std::vector<ManifestRow> rows;
   std::set<std::string> files;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::size_t number = i + 1;
-    const auto fields = CsvFields(lines[i]);
+  while (true) {
+    const auto line = lines.Next();
+    if (const auto* error = std::get_if<std::string>(&line)) return *error;
+    if (std::holds_alternative<LineReader::End>(line)) return rows;
+    const auto fields = CsvFields(std::get<std::string_view>(line));
     if (!fields || fields->size() != kColumns) {
-      return LineError(number, "not " + std::to_string(kColumns) + " fields");
+      return lines.Where() + "not " + std::to_string(kColumns) + " fields";
     }
     const std::vector<std::string>& f = *fields;
     if (f[0].empty() || f[0].find('/') != std::string::npos) {
-      return LineError(number, "the file " + Quoted(f[0]) + " is not a name in the folder");
+      return lines.Where() + "the file " + Quoted(f[0]) + " is not a name in the folder";
     }
-    if (!files.insert(f[0]).second) return LineError(number, Quoted(f[0]) + " comes twice");
+    if (!files.insert(f[0]).second) return lines.Where() + Quoted(f[0]) + " comes twice";
     if (!IsKeyString(f[1]))
-      return LineError(number, "the keys " + Quoted(f[1]) + " are not DTMF keys");
+      return lines.Where() + "the keys " + Quoted(f[1]) + " are not DTMF keys";
     const auto impairment = ImpairmentNamed(f[2]);
-    if (!impairment) return LineError(number, "unknown impairment " + Quoted(f[2]));
+    if (!impairment) return lines.Where() + "unknown impairment " + Quoted(f[2]);
     auto outcomes = ParseExpected(f[6]);
     if (!outcomes)
-      return LineError(number, "the expected result " + Quoted(f[6]) + " is not keys or reject");
+      return lines.Where() + "the expected result " + Quoted(f[6]) + " is not keys or reject";
     const auto rate = Count(f[7]);
     if (!rate || *rate == 0 || *rate > std::numeric_limits<int>::max()) {
-      return LineError(number, "the rate " + Quoted(f[7]) + " is not a number of hertz");
+      return lines.Where() + "the rate " + Quoted(f[7]) + " is not a number of hertz";
     }
     const auto samples = Count(f[8]);
-    if (!samples) return LineError(number, "the length " + Quoted(f[8]) + " is not a count");
+    if (!samples) return lines.Where() + "the length " + Quoted(f[8]) + " is not a count";
     auto starts = Counts(f[9]);
     if (!starts) {
-      return LineError(number, "the tone starts " + Quoted(f[9]) + " are not sample counts");
+      return lines.Where() + "the tone starts " + Quoted(f[9]) + " are not sample counts";
     }
     rows.push_back({f[0], f[1], *impairment, f[3], f[4], f[5], std::move(*outcomes),
                     static_cast<int>(*rate), *samples, std::move(*starts)});
   }
-  return rows;
 }
 
 }  // namespace quimbel::testset

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tools/testset/cases.h"
+#include "tools/testset/line_reader.h"
 
 namespace quimbel::testset {
 
@@ -57,7 +58,7 @@ std::string ExpectedText(std::span<const std::string> outcomes);
 std::string ManifestText(std::span<const ManifestRow> rows);
 
 // The rows of a manifest, or a one-line error naming the line at fault.
-std::variant<std::vector<ManifestRow>, std::string> ReadManifest(std::string_view text);
+std::variant<std::vector<ManifestRow>, std::string> ReadManifest(LineReader& lines);
 
 // True for a string of DTMF keys as the key table writes them (0-9, A-D, * and #).
 bool IsKeyString(std::string_view keys);

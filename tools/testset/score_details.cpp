@@ -36,9 +36,10 @@ std::string TalkOffRate(std::span<const ManifestRow> manifest, const DecodedKeys
   if (!rate) return "";
   char text[200];
   std::snprintf(text, sizeof text,
-                "Talk-off: %d false keys in %.1f s of speech (%d files): %.1f per hour "
+                "Talk-off: %d false key%s in %.1f s of speech (%d files): %.1f per hour "
                 "(95 %% interval %.1f-%.1f)\n",
-                false_keys, seconds, files, rate->value, rate->low, rate->high);
+                false_keys, false_keys == 1 ? "" : "s", seconds, files, rate->value, rate->low,
+                rate->high);
   return text;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "tools/quoted.h"
 #include "tools/testset/csv.h"
@@ -14,6 +16,13 @@ std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return "";
   return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// a-d as A-D, the way the key table writes them.
+std::string Upper(std::string keys) {
+  std::transform(keys.begin(), keys.end(), keys.begin(),
+                 [](char c) { return c >= 'a' && c <= 'd' ? static_cast<char>(c - 32) : c; });
+  return keys;
 }
 
 std::string Described(const std::string& outcome) {
@@ -38,35 +47,37 @@ std::string Row(std::string_view name, const ImpairmentScore& s) {
 
 }  // namespace
 
-std::variant<DecodedKeys, std::string> ReadDecoded(std::string_view text) {
+std::variant<DecodedKeys, std::string> ReadDecoded(LineReader& lines,
+                                                   std::span<const ManifestRow> manifest) {
+  std::set<std::string_view> listed;
+  for (const ManifestRow& row : manifest) listed.insert(row.file);
   DecodedKeys decoded;
-  const std::vector<std::string_view> lines = CsvLines(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string where = "decoder output line " + std::to_string(i + 1) + ": ";
-    if (Trimmed(lines[i]).empty() || (i == 0 && lines[i] == "file,keys")) continue;
-    const auto fields = CsvFields(lines[i]);
+  bool before_first = true;  // where a heading "file,keys" may stand
+  while (true) {
+    const auto next = lines.Next();
+    if (const auto* error = std::get_if<std::string>(&next)) return *error;
+    if (std::holds_alternative<LineReader::End>(next)) return decoded;
+    const std::string_view line = std::get<std::string_view>(next);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (std::exchange(before_first, false) && line == "file,keys") continue;
+    const std::string where = lines.Where();
+    const auto fields = CsvFields(line);
     if (!fields || fields->size() != 2) return where + "not two fields, file and keys";
     std::string file = Trimmed((*fields)[0]);
     if (const std::size_t slash = file.rfind('/'); slash != std::string::npos) {
       file.erase(0, slash + 1);
     }
-    std::string keys = Trimmed((*fields)[1]);
-    std::transform(keys.begin(), keys.end(), keys.begin(),
-                   [](char c) { return c >= 'a' && c <= 'd' ? static_cast<char>(c - 32) : c; });
     if (file.empty()) return where + "no file name";
-    if (!decoded.emplace(file, keys).second) return where + Quoted(file) + " comes twice";
+    if (!listed.contains(file)) {
+      return where + "names " + Quoted(file) + ", which the manifest does not";
+    }
+    if (!decoded.emplace(file, Trimmed((*fields)[1])).second) {
+      return where + Quoted(file) + " comes twice";
+    }
   }
-  return decoded;
 }
 
-std::variant<Score, std::string> ScoreDecoder(std::span<const ManifestRow> manifest,
-                                              const DecodedKeys& decoded) {
-  for (const auto& line : decoded) {
-    const std::string& file = line.first;
-    const bool known = std::any_of(manifest.begin(), manifest.end(),
-                                   [&](const ManifestRow& row) { return row.file == file; });
-    if (!known) return "the decoder output names " + Quoted(file) + ", which the manifest does not";
-  }
+Score ScoreDecoder(std::span<const ManifestRow> manifest, const DecodedKeys& decoded) {
   Score score;
   for (const ManifestRow& row : manifest) {
     auto found =
@@ -83,9 +94,10 @@ std::variant<Score, std::string> ScoreDecoder(std::span<const ManifestRow> manif
         line == decoded.end() ? std::nullopt : std::optional(line->second);
     const bool either_way = row.outcomes.size() > 1;
     if (either_way) ++tally.either_way;
-    if (keys && std::find(row.outcomes.begin(), row.outcomes.end(), *keys) != row.outcomes.end()) {
+    const std::string upper = keys ? Upper(*keys) : std::string();
+    if (keys && std::find(row.outcomes.begin(), row.outcomes.end(), upper) != row.outcomes.end()) {
       ++tally.right;
-      if (either_way && *keys == row.outcomes.front()) ++tally.either_way_as_sent;
+      if (either_way && upper == row.outcomes.front()) ++tally.either_way_as_sent;
     } else {
       score.misses.push_back({row.file, row.outcomes, keys});
     }

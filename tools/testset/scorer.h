@@ -14,11 +14,13 @@
 
 namespace quimbel::testset {
 
-// What a decoder printed, file name to keys. Lines "file,keys"; an optional first
-// line "file,keys"; blank lines skipped. A folder before the file's name is dropped,
-// spaces around the keys too, and a-d count as A-D. Keys empty: nothing decoded.
+// What a decoder printed, file name to keys as printed. Lines "file,keys"; an optional
+// heading "file,keys" before the first; blank lines skipped. A folder before the file's name is
+// dropped, spaces around the keys too. Keys empty: nothing decoded. Each line is held
+// against the manifest as it is read, so only the files it lists are kept.
 using DecodedKeys = std::map<std::string, std::string>;
-std::variant<DecodedKeys, std::string> ReadDecoded(std::string_view text);
+std::variant<DecodedKeys, std::string> ReadDecoded(LineReader& lines,
+                                                   std::span<const ManifestRow> manifest);
 
 struct ImpairmentScore {
   Impairment impairment = Impairment::Keys;
@@ -31,7 +33,7 @@ struct ImpairmentScore {
 struct Miss {
   std::string file;
   std::vector<std::string> outcomes;
-  std::optional<std::string> decoded;  // none: the file has no line in the output
+  std::optional<std::string> decoded;  // as printed; none: the file has no line in the output
 };
 
 struct Score {
@@ -39,9 +41,8 @@ struct Score {
   std::vector<Miss> misses;                  // in the manifest's order
 };
 
-// The score, or a one-line error when the output names a file the manifest does not.
-std::variant<Score, std::string> ScoreDecoder(std::span<const ManifestRow> manifest,
-                                              const DecodedKeys& decoded);
+// The score; a-d count as A-D.
+Score ScoreDecoder(std::span<const ManifestRow> manifest, const DecodedKeys& decoded);
 
 // The table per impairment, then every miss on a line of its own.
 std::string ScoreReport(const Score& score);

@@ -1,22 +1,23 @@
 #include "tools/testset/testset_commands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "tools/output_file.h"
 #include "tools/quoted.h"
 #include "tools/render_commands.h"
+#include "tools/staged_folder.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/score_details.h"
 #include "tools/testset/scorer.h"
 #include "tools/testset/set_cases.h"
 #include "tools/testset/set_description.h"
+#include "tools/testset/set_files.h"
 #include "tools/testset/synthesis.h"
 #include "tools/wav_header.h"
 
@@ -42,29 +43,57 @@ std::vector<std::uint8_t> WavImage(const std::vector<std::int16_t>& samples, int
   return image;
 }
 
-// One whole file, or a one-line error; a failure leaves no new file behind.
-std::optional<std::string> WriteWhole(const std::string& path, bool replace,
-                                      std::span<const std::uint8_t> bytes) {
-  auto opened = OutputFile::Open(path, replace);
-  if (auto* error = std::get_if<std::string>(&opened)) return *error;
-  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(opened);
-  file.Write(bytes);
-  return file.Close();
+// A descriptor to read from, and how messages name it; the caller closes a file it opened.
+struct Input {
+  int fd;
+  std::string name;
+  bool owned;
+};
+
+std::variant<Input, std::string> OpenInput(const std::string& path) {
+  if (path == "-") return Input{STDIN_FILENO, "standard input", false};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+  return Input{fd, Quoted(path), true};
 }
 
-std::optional<std::string> ReadWhole(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) return "cannot read standard input";
-    return std::nullopt;
+// The whole of a file the user names, or a one-line error.
+std::variant<std::string, std::string> ReadAll(const std::string& path) {
+  const auto input = OpenInput(path);
+  if (const auto* error = std::get_if<std::string>(&input))
+    return std::variant<std::string, std::string>(std::in_place_index<1>, *error);
+  const Input& file = std::get<Input>(input);
+  std::string text;
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string error = "cannot read " + file.name + ": " + std::strerror(errno);
+      if (file.owned) ::close(file.fd);
+      return std::variant<std::string, std::string>(std::in_place_index<1>, error);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + Quoted(path) + ": " + std::strerror(errno);
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return "cannot read " + Quoted(path) + ": " + std::strerror(errno);
-  text = std::move(content).str();
-  return std::nullopt;
+  if (file.owned) ::close(file.fd);
+  return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(text));
+}
+
+// The picture of the sweeps; without a readable description it shows the shares only,
+// not the profile's limits.
+std::optional<std::string> WritePlot(const ScoreRequest& request, std::span<const ManifestRow> rows,
+                                     const DecodedKeys& decoded) {
+  const auto description = ReadAll(InFolder(request.directory, kDescriptionName));
+  const Profile* profile =
+      description.index() == 0 ? ProfileOfDescription(std::get<0>(description)) : nullptr;
+  const std::string svg = SweepPlotSvg("Detection against each swept value, " + request.decoded,
+                                       SweepPanels(rows, decoded, profile));
+  auto opened = OutputFile::Open(request.plot, request.force);
+  if (auto* error = std::get_if<std::string>(&opened)) return *error;
+  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(opened);
+  file.Write({reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()});
+  return file.Close();
 }
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -74,12 +103,14 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 
 }  // namespace
 
+// All or none: the set is made apart and put in place in one step, the manifest last.
 int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   const Profile& profile = *FindProfile(request.profile);
   std::vector<SpeechFile> speech;
   for (const std::string& path : request.speech) {
-    std::string bytes;
-    if (const auto error = ReadWhole(path, bytes)) return Fail(err, *error, kExitUsage);
+    const auto read = ReadAll(path);
+    if (read.index() == 1) return Fail(err, std::get<1>(read), kExitUsage);
+    const std::string& bytes = std::get<0>(read);
     speech.push_back({path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
   }
   auto built = SetCases(request, speech);
@@ -92,13 +123,11 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   for (const TestCase& test_case : cases) names.push_back(test_case.file);
   names.emplace_back(kDescriptionName);
   names.emplace_back(kManifestName);
-  // All or none: anything in the way stops the set before its first file is written.
-  for (const std::string& name : names) {
-    if (const auto refusal =
-            OutputFile::Refusal(InFolder(request.directory, name), request.force)) {
-      return Fail(err, *refusal, kExitFileError);
-    }
+  auto opened = StagedFolder::Open(request.directory, names, request.force);
+  if (const auto* refusal = std::get_if<std::string>(&opened)) {
+    return Fail(err, *refusal, kExitFileError);
   }
+  StagedFolder& set = *std::get<std::unique_ptr<StagedFolder>>(opened);
   std::vector<ManifestRow> rows;
   for (const TestCase& test_case : cases) {
     const auto samples = CaseSamples(test_case, request.rate, CodecNamed(request.codec));
@@ -106,23 +135,22 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
       return Fail(err, *refusal, kExitFileError);
     }
     const auto& wave = std::get<std::vector<std::int16_t>>(samples);
-    if (const auto error = WriteWhole(InFolder(request.directory, test_case.file), request.force,
-                                      WavImage(wave, request.rate))) {
+    if (const auto error = set.Add(test_case.file, WavImage(wave, request.rate))) {
       return Fail(err, *error, kExitFileError);
     }
     rows.push_back(RowOf(test_case, request.rate, static_cast<std::int64_t>(wave.size())));
   }
-  // Last, so that a manifest stands only beside a whole set.
   for (const auto& [name, text] :
        {std::pair{kDescriptionName,
                   SetDescription(profile, request.rate, cases, rows) + SetCasesNote(request)},
         std::pair{kManifestName, ManifestText(rows)}}) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
-    if (const auto error = WriteWhole(InFolder(request.directory, name), request.force, bytes)) {
+    if (const auto error = set.Add(std::string(name), bytes)) {
       return Fail(err, *error, kExitFileError);
     }
   }
+  if (const auto error = set.Publish()) return Fail(err, *error, kExitFileError);
   return kExitOk;
 }
 
@@ -131,46 +159,43 @@ int PrintLimits(const LimitsRequest& request, std::ostream& out, std::ostream& e
 }
 
 int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& err) {
-  std::string manifest_text;
-  const std::string manifest_path = InFolder(request.directory, kManifestName);
-  if (const auto error = ReadWhole(manifest_path, manifest_text)) {
+  const auto manifest_input = OpenInput(InFolder(request.directory, kManifestName));
+  if (const auto* error = std::get_if<std::string>(&manifest_input)) {
     return Fail(err, *error, kExitUnreadable);
   }
-  const auto manifest = ReadManifest(manifest_text);
+  const Input& manifest_file = std::get<Input>(manifest_input);
+  LineReader manifest_lines(manifest_file.fd, manifest_file.name);
+  const auto manifest = ReadManifest(manifest_lines);
+  ::close(manifest_file.fd);
   if (const auto* error = std::get_if<std::string>(&manifest)) {
-    return Fail(err, Quoted(manifest_path) + ": " + *error, kExitUnreadable);
-  }
-  std::string decoded_text;
-  if (const auto error = ReadWhole(request.decoded, decoded_text)) {
     return Fail(err, *error, kExitUnreadable);
   }
-  const auto decoded = ReadDecoded(decoded_text);
+  const auto& rows = std::get<std::vector<ManifestRow>>(manifest);
+  if (const auto reason = SetNotWhole(request.directory, rows)) {
+    return Fail(err, "the set in " + Quoted(request.directory) + " is not whole: " + *reason,
+                kExitUnreadable);
+  }
+  const auto decoded_input = OpenInput(request.decoded);
+  if (const auto* error = std::get_if<std::string>(&decoded_input)) {
+    return Fail(err, *error, kExitUnreadable);
+  }
+  const Input& decoded_file = std::get<Input>(decoded_input);
+  LineReader decoded_lines(decoded_file.fd, decoded_file.name);
+  const auto decoded = ReadDecoded(decoded_lines, rows);
+  if (decoded_file.owned) ::close(decoded_file.fd);
   if (const auto* error = std::get_if<std::string>(&decoded)) {
     return Fail(err, *error, kExitUnreadable);
   }
-  const auto score =
-      ScoreDecoder(std::get<std::vector<ManifestRow>>(manifest), std::get<DecodedKeys>(decoded));
-  if (const auto* error = std::get_if<std::string>(&score))
-    return Fail(err, *error, kExitUnreadable);
-  const Score& result = std::get<Score>(score);
-  const auto& rows = std::get<std::vector<ManifestRow>>(manifest);
-  const auto& keys = std::get<DecodedKeys>(decoded);
+  const Score score = ScoreDecoder(rows, std::get<DecodedKeys>(decoded));
   if (!request.plot.empty()) {
-    // Without a description the picture still shows the shares, only not the limits.
-    std::string description;
-    const Profile* profile = ReadWhole(InFolder(request.directory, kDescriptionName), description)
-                                 ? nullptr
-                                 : ProfileOfDescription(description);
-    const std::string svg = SweepPlotSvg("Detection against each swept value, " + request.decoded,
-                                         SweepPanels(rows, keys, profile));
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(svg.data()),
-                                              svg.size());
-    if (const auto error = WriteWhole(request.plot, request.force, bytes)) {
+    if (const auto error = WritePlot(request, rows, std::get<DecodedKeys>(decoded))) {
       return Fail(err, *error, kExitFileError);
     }
   }
-  out << ScoreReport(result) << ScoreDetails(rows, keys);
-  return result.misses.empty() ? kExitOk : kExitMissed;
+  const std::string report =
+      ScoreReport(score) + ScoreDetails(rows, std::get<DecodedKeys>(decoded));
+  if (const int status = WriteToStandardOutput(report, "the score", out, err)) return status;
+  return score.misses.empty() ? kExitOk : kExitMissed;
 }
 
 }  // namespace quimbel::testset
