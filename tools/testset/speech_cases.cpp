@@ -74,8 +74,11 @@ std::variant<std::vector<TestCase>, std::string> SpeechCases(std::span<const Spe
     const Leveled level = LevelTo(speech, rate, kSpeechDbm0);
     if (level.gain == 0) return Quoted(file.name) + ": no speech in it, only silence";
     for (double& x : speech) x *= level.gain;
+    // The manifest names a recording by its file's name, not where it lies.
+    const std::size_t slash = file.name.rfind('/');
+    const std::string name = slash == std::string::npos ? file.name : file.name.substr(slash + 1);
     recordings.push_back(
-        {file.name, std::make_shared<const std::vector<double>>(std::move(speech)), {}});
+        {name, std::make_shared<const std::vector<double>>(std::move(speech)), {}});
     recordings.back().pieces =
         CutIntoPieces(recordings.back().speech->size(), rate, kPieceSeconds, kShortestPieceSeconds);
   }

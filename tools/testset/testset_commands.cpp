@@ -87,7 +87,10 @@ std::optional<std::string> WritePlot(const ScoreRequest& request, std::span<cons
   const auto description = ReadAll(InFolder(request.directory, kDescriptionName));
   const Profile* profile =
       description.index() == 0 ? ProfileOfDescription(std::get<0>(description)) : nullptr;
-  const std::string svg = SweepPlotSvg("Detection against each swept value, " + request.decoded,
+  const std::size_t slash = request.decoded.rfind('/');
+  const std::string decoder =
+      slash == std::string::npos ? request.decoded : request.decoded.substr(slash + 1);
+  const std::string svg = SweepPlotSvg("Share decoded as sent against each swept value: " + decoder,
                                        SweepPanels(rows, decoded, profile));
   auto opened = OutputFile::Open(request.plot, request.force);
   if (auto* error = std::get_if<std::string>(&opened)) return *error;
