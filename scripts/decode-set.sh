@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints what a DTMF decoder from Debian makes of every WAV file of a test set, one line
 # "file,keys" per file, as quimbel-render score reads it: multimon-ng fed at 22050 Hz
-# through sox, or spandsp's dtmf_rx through bench/decoders/spandsp_dtmf_rx.c.
-# Usage: scripts/decode-set.sh multimon-ng|spandsp SET_DIR
+# through sox, spandsp's dtmf_rx through bench/decoders/spandsp_dtmf_rx.c, or dtmf2num.
+# Usage: scripts/decode-set.sh multimon-ng|spandsp|dtmf2num SET_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 decoder=$1
@@ -23,5 +23,14 @@ case "$decoder" in
     cc -O2 -Wall -Wextra -Werror bench/decoders/spandsp_dtmf_rx.c -lspandsp -o "$work/dtmf_rx"
     "$work/dtmf_rx" "$set_dir"/*.wav
     ;;
-  *) echo "usage: $0 multimon-ng|spandsp SET_DIR" >&2; exit 2 ;;
+  dtmf2num)
+    # With -o: by default it brings every file to full scale first, which would leave
+    # the level table nothing to measure.
+    echo "file,keys"
+    for wav in "$set_dir"/*.wav; do
+      keys=$(dtmf2num -o "$wav" 2>/dev/null | sed -n 's/^- DTMF numbers: *//p' | sed 's/^none$//')
+      echo "$(basename "$wav"),$keys"
+    done
+    ;;
+  *) echo "usage: $0 multimon-ng|spandsp|dtmf2num SET_DIR" >&2; exit 2 ;;
 esac
