@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,35 +12,53 @@ namespace {
 
 SweepPoint At(double value, double share) { return {value, {share, share, share}}; }
 
+// Each start tag of that element, from "<name " to its ">".
+std::vector<std::string> Elements(const std::string& svg, const std::string& name) {
+  std::vector<std::string> found;
+  for (std::size_t at = svg.find("<" + name + " "); at != std::string::npos;
+       at = svg.find("<" + name + " ", at + 1)) {
+    found.push_back(svg.substr(at, svg.find('>', at) - at + 1));
+  }
+  return found;
+}
+
+// One attribute's value in a start tag; empty if it has none.
+std::string Attr(const std::string& element, const std::string& name) {
+  const std::size_t at = element.find(" " + name + "=\"");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + name.size() + 3;
+  return element.substr(from, element.find('"', from) - from);
+}
+
 // The numbers of one attribute, in the order its elements come.
 std::vector<double> Attribute(const std::string& svg, const std::string& element,
                               const std::string& name) {
   std::vector<double> values;
-  const std::regex pattern("<" + element + "[^>]* " + name + "=\"([-0-9.e]+)\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), pattern);
-       it != std::sregex_iterator(); ++it) {
-    values.push_back(std::stod((*it)[1]));
-  }
+  for (const std::string& e : Elements(svg, element)) values.push_back(std::stod(Attr(e, name)));
   return values;
 }
 
 // Every element opened is closed, in order: a reader would take the file.
 bool WellNested(const std::string& svg) {
+  if (!svg.starts_with("<?xml")) return false;
   std::vector<std::string> open;
-  const std::regex tag(R"(<(/?)([a-z]+)[^>]*?(/?)>)");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tag); it != std::sregex_iterator();
-       ++it) {
-    const auto& m = *it;
-    if (m[3] == "/") continue;
-    if (m[1] == "") {
-      open.push_back(m[2]);
-    } else if (open.empty() || open.back() != m[2]) {
+  for (std::size_t at = svg.find('<', 1); at != std::string::npos; at = svg.find('<', at + 1)) {
+    const std::size_t end = svg.find('>', at);
+    if (end == std::string::npos) return false;
+    const std::string tag = svg.substr(at + 1, end - at - 1);
+    if (tag.ends_with('/')) continue;
+    const bool closing = tag.starts_with('/');
+    const std::string name =
+        tag.substr(closing ? 1 : 0, tag.find_first_of(" /", 1) - (closing ? 1 : 0));
+    if (!closing) {
+      open.push_back(name);
+    } else if (open.empty() || open.back() != name) {
       return false;
     } else {
       open.pop_back();
     }
   }
-  return open.empty() && svg.starts_with("<?xml");
+  return open.empty();
 }
 
 TEST(SweepPlot, PutsEachPointAndLimitWhereItsValueLies) {
@@ -55,12 +72,11 @@ TEST(SweepPlot, PutsEachPointAndLimitWhereItsValueLies) {
   EXPECT_NEAR(cy[1], (cy[0] + cy[2]) / 2, 0.2);
   EXPECT_GT(cy[0], cy[2]) << "a share of 1 is drawn above a share of 0";
   // The limits: dashed lines, accept at the middle, reject three quarters across.
-  const std::regex dashed(
-      R"re(<line x1="([-0-9.]+)"[^>]*stroke="(#[0-9a-f]+)" stroke-dasharray)re");
   std::vector<std::pair<double, std::string>> limits;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), dashed); it != std::sregex_iterator();
-       ++it) {
-    limits.emplace_back(std::stod((*it)[1]), (*it)[2]);
+  for (const std::string& line : Elements(svg, "line")) {
+    if (!Attr(line, "stroke-dasharray").empty()) {
+      limits.emplace_back(std::stod(Attr(line, "x1")), Attr(line, "stroke"));
+    }
   }
   ASSERT_EQ(limits.size(), 2u);
   EXPECT_NEAR(limits[0].first, (cx[0] + cx[2]) / 2, 0.2);
@@ -74,12 +90,13 @@ TEST(SweepPlot, DrawsEachPointsIntervalAsABar) {
   const SweepPanel panel{"noise", "dB", {{12, {0.5, 0.3, 0.7}}}, {}, {}};
   const std::string svg = SweepPlotSvg("x", std::vector{panel});
   const double cy = Attribute(svg, "circle", "cy").at(0);
-  const std::regex bar(
-      R"re(<line x1="[-0-9.]+" y1="([-0-9.]+)" x2="[-0-9.]+" y2="([-0-9.]+)" stroke="#1f4e9c")re");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(svg, m, bar)) << svg;
-  const double low_y = std::stod(m[1]);  // the low end of the interval, drawn lower
-  const double high_y = std::stod(m[2]);
+  std::vector<std::string> bars;
+  for (const std::string& line : Elements(svg, "line")) {
+    if (Attr(line, "stroke") == "#1f4e9c") bars.push_back(line);
+  }
+  ASSERT_EQ(bars.size(), 1u) << svg;
+  const double low_y = std::stod(Attr(bars[0], "y1"));  // the low end, drawn lower
+  const double high_y = std::stod(Attr(bars[0], "y2"));
   EXPECT_NEAR(low_y - cy, cy - high_y, 0.2);
   EXPECT_GT(low_y, high_y);
 }
