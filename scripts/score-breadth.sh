@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Scores multimon-ng and spandsp's dtmf_rx on the wider test set: the line cases and the
-# profile's corners, 20 trials of every case that varies by chance, and talk-off and
-# talk-down from speech made here by espeak-ng (never shipped); prints each decoder's
-# score and writes the plot of the first. Figures, not verdicts: the exit status is
+# Scores multimon-ng, spandsp's dtmf_rx and dtmf2num on the wider test set: the line
+# cases and the profile's corners, 20 trials of every case that varies by chance, and
+# talk-off and talk-down from speech made here by espeak-ng (never shipped); prints each
+# decoder's score and draws spandsp's sweeps. Figures, not verdicts: the exit status is
 # non-zero only if the scoring could not run.
 # Usage: scripts/score-breadth.sh RENDER_PROGRAM [PLOT.svg]
 set -euo pipefail
@@ -21,7 +21,7 @@ done
 mkdir "$work/set"
 "$render" testset "$work/set" --trials 20 --seed 1 "${speech[@]}"
 echo "$(ls "$work/set" | grep -c '\.wav$') files"
-for decoder in multimon-ng spandsp; do
+for decoder in multimon-ng spandsp dtmf2num; do
   scripts/decode-set.sh "$decoder" "$work/set" >"$work/$decoder.csv"
   plot_option=()
   if [ -n "$plot" ] && [ "$decoder" = spandsp ]; then plot_option=(--plot "$plot" --force); fi
