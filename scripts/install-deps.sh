@@ -11,7 +11,7 @@ run_packages=(
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev clang clang-format libclang-rt-14-dev lld
-  pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox libspandsp-dev
+  pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox libspandsp-dev espeak-ng
   libx11-dev strace appstream desktop-file-utils
   openbox wmctrl
   lintian devscripts pipewire pipewire-pulse wireplumber dbus-bin

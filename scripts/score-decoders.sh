@@ -27,35 +27,18 @@ for profile in "${profiles[@]}"; do
   mkdir "$work/$profile"
   "$render" testset "$work/$profile" --profile "$profile"
 done
-set=$work/${profiles[0]}  # the same files under every profile
-cc -O2 -Wall -Wextra -Werror bench/decoders/spandsp_dtmf_rx.c -lspandsp -o "$work/spandsp_dtmf_rx"
-
-# multimon-ng reads raw samples at 22050 Hz; each file is decoded on its own.
-{
-  echo "file,keys"
-  for wav in "$set"/*.wav; do
-    keys=$(sox -t wav "$wav" -t raw -r 22050 -e signed -b 16 -c 1 - |
-      multimon-ng -q -c -a DTMF -t raw - 2>/dev/null | sed -n 's/^DTMF: //p' | tr -d '\n')
-    echo "$(basename "$wav"),$keys"
-  done
-} >"$work/multimon-ng.csv"
-"$work/spandsp_dtmf_rx" "$set"/*.wav >"$work/spandsp.csv"
-# dtmf2num with -o: by default it brings every file to full scale first, which would
-# leave the level table nothing to measure.
-{
-  echo "file,keys"
-  for wav in "$set"/*.wav; do
-    keys=$(dtmf2num -o "$wav" 2>/dev/null | sed -n 's/^- DTMF numbers: *//p' | sed 's/^none$//')
-    echo "$(basename "$wav"),$keys"
-  done
-} >"$work/dtmf2num.csv"
-
+# Each profile's set is decoded: the corners and the fastest keys follow its own limits.
 decoders=(multimon-ng spandsp dtmf2num)
+for profile in "${profiles[@]}"; do
+  for decoder in "${decoders[@]}"; do
+    scripts/decode-set.sh "$decoder" "$work/$profile" >"$work/$profile-$decoder.csv"
+  done
+done
 version() { dpkg-query -W -f '${Version}' "$1"; }
 for profile in "${profiles[@]}"; do
   # The score's table, impairment by impairment: right, cases, either-way, as sent.
   for decoder in "${decoders[@]}"; do
-    "$render" score "$work/$profile" "$work/$decoder.csv" >"$work/$profile-$decoder.score" ||
+    "$render" score "$work/$profile" "$work/$profile-$decoder.csv" >"$work/$profile-$decoder.score" ||
       [ $? -eq 1 ]
     awk 'NR == 1 { next } /^$/ { exit } { print $1, $2, $3, $4, $5 }' \
       "$work/$profile-$decoder.score" | sort >"$work/$profile-$decoder.rows"
@@ -67,7 +50,8 @@ for profile in "${profiles[@]}"; do
   echo "|---|---|---|---|---|---|---|---|---|"
   join <(join "$work/$profile-multimon-ng.rows" "$work/$profile-spandsp.rows") \
     "$work/$profile-dtmf2num.rows" |
-    awk 'BEGIN { n = split("frequency tone pause twist level noise keys talk-off all", names)
+    awk 'BEGIN { n = split("frequency tone pause twist level noise keys talk-off succession phase " \
+                             "interference speed corner all", names)
                  for (i = 1; i <= n; i++) order[names[i]] = i }
          { printf "%d\t| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", order[$1], $1, $3, $4,
                   $2, $5, $6, $9, $10, $13 }' |

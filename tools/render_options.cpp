@@ -10,6 +10,7 @@
 #include "tools/quoted.h"
 #include "tools/testset/profile.h"
 #include "tools/testset/sweeps.h"
+#include "tools/testset/trials.h"
 
 namespace quimbel {
 
@@ -23,6 +24,11 @@ struct RawArguments {
   std::optional<std::string_view> output;
   std::optional<std::string_view> profile;
   std::optional<std::string_view> rate;
+  std::vector<std::string_view> speech;
+  std::optional<std::string_view> codec;
+  std::optional<std::string_view> trials;
+  std::optional<std::string_view> seed;
+  std::optional<std::string_view> plot;
   bool force = false;
   bool help = false;
   bool limits = false;
@@ -36,7 +42,8 @@ OptionKind KindOf(std::string_view name) {
     return OptionKind::Flag;
   }
   if (name == "--tone" || name == "--passes" || name == "--output" || name == "-o" ||
-      name == "--profile" || name == "--rate") {
+      name == "--profile" || name == "--rate" || name == "--speech" || name == "--codec" ||
+      name == "--trials" || name == "--seed" || name == "--plot") {
     return OptionKind::Value;
   }
   return OptionKind::Unknown;
@@ -47,10 +54,15 @@ void Fail(RawArguments& raw, std::string message) {
 }
 
 void Store(RawArguments& raw, std::string_view name, std::string_view value) {
+  if (name == "--speech") return raw.speech.push_back(value);  // once per recording
   std::optional<std::string_view>& slot = name == "--tone"      ? raw.tone
                                           : name == "--passes"  ? raw.passes
                                           : name == "--profile" ? raw.profile
                                           : name == "--rate"    ? raw.rate
+                                          : name == "--codec"   ? raw.codec
+                                          : name == "--trials"  ? raw.trials
+                                          : name == "--seed"    ? raw.seed
+                                          : name == "--plot"    ? raw.plot
                                                                 : raw.output;
   if (slot) return Fail(raw, "option " + Quoted(name) + " is given twice");
   slot = value;
@@ -100,22 +112,33 @@ RawArguments Scan(std::span<const std::string_view> args) {
   return raw;
 }
 
-std::optional<int> ParsePasses(std::string_view text) {
+// Digits only, the whole text, within the 64 bits.
+std::optional<std::uint64_t> ParseWhole(std::string_view text) {
   if (text.empty() ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1 ||
-      value > std::numeric_limits<int>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int>(value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
-// --profile, --rate and --limits belong to testset alone.
-bool HasTestSetOptions(const RawArguments& raw) { return raw.profile || raw.rate || raw.limits; }
+std::optional<int> ParseCount(std::string_view text, int most) {
+  const auto value = ParseWhole(text);
+  if (!value || *value < 1 || *value > static_cast<std::uint64_t>(most)) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+std::optional<int> ParsePasses(std::string_view text) {
+  return ParseCount(text, std::numeric_limits<int>::max());
+}
+
+// These belong to testset alone, and --plot to score.
+bool HasTestSetOptions(const RawArguments& raw) {
+  return raw.profile || raw.rate || raw.limits || !raw.speech.empty() || raw.codec || raw.trials ||
+         raw.seed || raw.plot;
+}
 
 ParsedArguments ToClips(const RawArguments& raw) {
   if (raw.tone || raw.passes || raw.output || HasTestSetOptions(raw)) {
@@ -130,8 +153,11 @@ ParsedArguments ToClips(const RawArguments& raw) {
 }
 
 ParsedArguments ToSequence(const RawArguments& raw) {
-  if (HasTestSetOptions(raw))
-    return ArgumentError{"--profile, --rate and --limits belong to testset"};
+  if (raw.plot) return ArgumentError{"--plot belongs to score"};
+  if (HasTestSetOptions(raw)) {
+    return ArgumentError{
+        "--profile, --rate, --limits, --speech, --codec, --trials and --seed belong to testset"};
+  }
   if (raw.positionals.size() < 2) return ArgumentError{"sequence needs a key string"};
   if (raw.positionals.size() > 2) {
     return ArgumentError{"unexpected argument " + Quoted(raw.positionals[2])};
@@ -185,7 +211,8 @@ std::variant<std::string, ArgumentError> ProfileName(const RawArguments& raw) {
 }
 
 ParsedArguments ToLimits(const RawArguments& raw) {
-  if (raw.tone || raw.passes || raw.output || raw.rate || raw.force || raw.positionals.size() > 1) {
+  if (raw.tone || raw.passes || raw.output || raw.rate || raw.force || raw.positionals.size() > 1 ||
+      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || raw.plot) {
     return ArgumentError{"--limits takes only --profile NAME"};
   }
   const auto name = ProfileName(raw);
@@ -195,8 +222,10 @@ ParsedArguments ToLimits(const RawArguments& raw) {
 
 ParsedArguments ToTestSet(const RawArguments& raw) {
   if (raw.limits) return ToLimits(raw);
-  if (raw.tone || raw.passes || raw.output) {
-    return ArgumentError{"testset takes only a folder, --profile, --rate and --force"};
+  if (raw.tone || raw.passes || raw.output || raw.plot) {
+    return ArgumentError{
+        "testset takes only a folder, --profile, --rate, --speech, --codec, --trials, --seed and "
+        "--force"};
   }
   if (raw.positionals.size() < 2) return ArgumentError{"testset needs a folder: testset DIR"};
   if (raw.positionals.size() > 2) {
@@ -205,8 +234,10 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
   if (raw.positionals[1].empty()) return ArgumentError{"the folder name is empty"};
   const auto name = ProfileName(raw);
   if (const auto* error = std::get_if<ArgumentError>(&name)) return *error;
-  TestSetRequest request{std::string(raw.positionals[1]), std::get<std::string>(name), 8000,
-                         raw.force};
+  TestSetRequest request;
+  request.directory = std::string(raw.positionals[1]);
+  request.profile = std::get<std::string>(name);
+  request.force = raw.force;
   if (raw.rate) {
     const auto rate = std::find_if(testset::kRates.begin(), testset::kRates.end(),
                                    [&](int r) { return std::to_string(r) == *raw.rate; });
@@ -215,13 +246,42 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
     }
     request.rate = *rate;
   }
+  for (const std::string_view file : raw.speech) {
+    if (file.empty()) return ArgumentError{"a --speech file name is empty"};
+    request.speech.emplace_back(file);
+  }
+  if (raw.codec) {
+    if (*raw.codec != "ulaw" && *raw.codec != "alaw") {
+      return ArgumentError{"--codec must be ulaw or alaw, not " + Quoted(*raw.codec)};
+    }
+    request.codec = std::string(*raw.codec);
+  }
+  if (raw.trials) {
+    const auto trials = ParseCount(*raw.trials, testset::kMostTrials);
+    if (!trials) {
+      return ArgumentError{"--trials must be a whole number from 1 to " +
+                           std::to_string(testset::kMostTrials) + ", not " + Quoted(*raw.trials)};
+    }
+    request.trials = *trials;
+  }
+  if (raw.seed) {
+    const auto seed = ParseWhole(*raw.seed);
+    if (!seed) {
+      return ArgumentError{"--seed must be a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " +
+                           Quoted(*raw.seed)};
+    }
+    request.seed = *seed;
+  }
   return request;
 }
 
 ParsedArguments ToScore(const RawArguments& raw) {
-  if (raw.tone || raw.passes || raw.output || HasTestSetOptions(raw) || raw.force) {
-    return ArgumentError{"score takes only a folder and a decoder output"};
+  if (raw.tone || raw.passes || raw.output || raw.profile || raw.rate || raw.limits ||
+      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || (raw.force && !raw.plot)) {
+    return ArgumentError{"score takes only a folder, a decoder output, and --plot FILE [--force]"};
   }
+  if (raw.plot && raw.plot->empty()) return ArgumentError{"the --plot file name is empty"};
   if (raw.positionals.size() < 3) {
     return ArgumentError{"score needs a folder and a decoder output: score DIR DECODED.csv"};
   }
@@ -230,7 +290,8 @@ ParsedArguments ToScore(const RawArguments& raw) {
   }
   if (raw.positionals[1].empty()) return ArgumentError{"the folder name is empty"};
   if (raw.positionals[2].empty()) return ArgumentError{"the decoder output's file name is empty"};
-  return ScoreRequest{std::string(raw.positionals[1]), std::string(raw.positionals[2])};
+  return ScoreRequest{std::string(raw.positionals[1]), std::string(raw.positionals[2]),
+                      std::string(raw.plot.value_or("")), raw.force};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "sequencer/key_table.h"
 #include "tools/utf8.h"
@@ -15,9 +16,10 @@ namespace quimbel {
 inline constexpr std::string_view kUsage =
     "Usage: quimbel-render clips DIR [--force]\n"
     "       quimbel-render sequence KEYS --tone 100|50 [--passes N] -o FILE [--force]\n"
-    "       quimbel-render testset DIR [--profile NAME] [--rate HZ] [--force]\n"
+    "       quimbel-render testset DIR [--profile NAME] [--rate HZ] [--speech FILE]...\n"
+    "                      [--codec ulaw|alaw] [--trials N] [--seed N] [--force]\n"
     "       quimbel-render testset --limits [--profile NAME]\n"
-    "       quimbel-render score DIR DECODED.csv\n"
+    "       quimbel-render score DIR DECODED.csv [--plot FILE.svg [--force]]\n"
     "       quimbel-render --help\n"
     "\n"
     "clips     writes the 32 tone clips as S0.wav ... SF.wav and KS0.wav ... KSF.wav\n"
@@ -35,12 +37,18 @@ inline constexpr std::string_view kUsage =
     "          the keys, \"reject\" for no key, or two outcomes joined by \"|\" for a case\n"
     "          between the profile's accept and reject limits. Tables sweep frequency\n"
     "          deviation, tone and pause length, twist, level and white noise; then all 16\n"
-    "          keys and speech-like talk-off. The same command writes the same bytes.\n"
-    "          description.txt says what the set is. The set is made apart and put in\n"
-    "          place in one step: a run stopped part way leaves the old set, or none.\n"
+    "          keys and speech-like talk-off; then both tones off in opposite ways, two\n"
+    "          keys with no or a 10 ms pause, random phases and the high tone a few ms\n"
+    "          late, dial tone and hum under a key, 16 keys at the shortest cycle, and\n"
+    "          the profile's accept and reject corners. The same command writes the\n"
+    "          same bytes. description.txt says what the set is. The set is made apart\n"
+    "          and put in place in one step: a run stopped part way leaves the old set,\n"
+    "          or none.\n"
     "score     reads what a decoder printed for the test set in DIR, one line\n"
     "          \"file,keys\" per file (- reads standard input), and prints per impairment\n"
-    "          how many cases it got right, then every miss.\n"
+    "          how many cases it got right, then every miss; with trials, each case's\n"
+    "          share decoded as expected (95 % interval); with talk-off, false keys\n"
+    "          per hour of speech.\n"
     "\n"
     "  --profile NAME     the receiver limits of testset, one profile per source:\n"
     "                       q24-att  ITU-T Q.24 Annex A, AT&T column (the default; q24\n"
@@ -50,6 +58,13 @@ inline constexpr std::string_view kUsage =
     "                     a case no limit of the source decides may go either way\n"
     "  --limits           print the profile's limits, each with its source\n"
     "  --rate HZ          the sample rate of testset: 8000 (default), 16000 or 48000\n"
+    "  --speech FILE      talk-off and talk-down from your own speech, once per file:\n"
+    "                     WAV of 8-32-bit PCM or float, any rate and channels, any\n"
+    "                     length; anything else is refused\n"
+    "  --codec ulaw|alaw  pass every file through G.711 mu-law or A-law and back\n"
+    "  --trials N         N versions (1-1000) of each case that varies by chance\n"
+    "  --seed N           the seed of the noise and phases (default 0)\n"
+    "  --plot FILE.svg    score: draw each sweep's detection with the profile's limits\n"
     "  --tone 100|50      tone length in ms (the \"100 ms\" or \"50 ms\" choice)\n"
     "  --passes N         play the key string N times, as with repeat (default 1)\n"
     "  -o, --output FILE  where the WAV file goes, exactly as named; - is standard output\n"
@@ -108,6 +123,10 @@ struct TestSetRequest {
   std::string profile;  // a name FindProfile knows
   int rate = 8000;
   bool force = false;
+  std::vector<std::string> speech;  // the user's recordings for talk-off and talk-down
+  std::string codec;                // "", "ulaw" or "alaw"
+  int trials = 1;
+  std::uint64_t seed = 0;
   bool operator==(const TestSetRequest&) const = default;
 };
 
@@ -115,6 +134,8 @@ struct TestSetRequest {
 struct ScoreRequest {
   std::string directory;
   std::string decoded;
+  std::string plot;    // where the SVG picture of the sweeps goes; empty for none
+  bool force = false;  // the picture replaces a file already there
   bool operator==(const ScoreRequest&) const = default;
 };
 

@@ -71,11 +71,13 @@ inline double PeakFrequency(std::span<const double> stretch, int rate, double fr
   return (low + high) / 2;
 }
 
-// The least-squares fit of two sines of known frequencies: their amplitudes (peaks)
-// and the stretch with them taken away.
+// The least-squares fit of two sines of known frequencies: their amplitudes (peaks),
+// their phases as sines at the stretch's first sample, and the stretch with them taken away.
 struct TwoToneFit {
   double low_peak = 0;
   double high_peak = 0;
+  double low_phase = 0;
+  double high_phase = 0;
   std::vector<double> residual;
 };
 
@@ -104,7 +106,11 @@ inline TwoToneFit FitTwoTones(std::span<const double> x, double low_hz, double h
   }
   std::array<double, kTerms> c{};
   for (int i = 0; i < kTerms; ++i) c[i] = m[i][kTerms] / m[i][i];
-  TwoToneFit fit{std::hypot(c[0], c[1]), std::hypot(c[2], c[3]), {}};
+  TwoToneFit fit{std::hypot(c[0], c[1]),
+                 std::hypot(c[2], c[3]),
+                 std::atan2(c[0], c[1]),
+                 std::atan2(c[2], c[3]),
+                 {}};
   fit.residual.resize(x.size());
   for (std::size_t n = 0; n < x.size(); ++n) {
     double model = 0;

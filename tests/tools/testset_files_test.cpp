@@ -8,15 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "case_measure.h"
 #include "program_run.h"
 #include "sequencer/key_table.h"
 #include "signal_analysis.h"
+#include "tools/render_options.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/profile.h"
+#include "tools/testset/set_cases.h"
 #include "tools/testset/set_description.h"
 #include "tools/testset/sweeps.h"
 #include "tools/testset/synthesis.h"
@@ -119,7 +123,14 @@ const KeyRow& Key(char key) { return *FindKey(static_cast<unsigned char>(key)); 
 // What our analysis finds in one file, held against its manifest line.
 class Measurer {
  public:
-  Measurer(const fs::path& folder, int rate) : folder_(folder), rate_(rate) {}
+  Measurer(const fs::path& folder, int rate) : folder_(folder), rate_(rate) {
+    // The cases the command built, for those measured against their whole signal.
+    TestSetRequest request;
+    request.profile = std::string(DefaultProfile().name);
+    request.rate = rate;
+    auto built = SetCases(request, {});
+    for (TestCase& c : std::get<std::vector<TestCase>>(built)) cases_.emplace(c.file, std::move(c));
+  }
 
   void Check(const ManifestRow& row) {
     SCOPED_TRACE(row.file);
@@ -131,6 +142,7 @@ class Measurer {
     const double value = row.value.empty() ? 0 : std::stod(row.value);
     switch (row.impairment) {
       case Impairment::Frequency:
+        if (row.parameter == "opposite") return AsBuilt(wav, row);
         return Frequency(wav, row, value);
       case Impairment::Tone:
         return Lengths(wav, {value}, {});
@@ -147,12 +159,26 @@ class Measurer {
         return Keys(wav, row.keys);
       case Impairment::TalkOff:
         return Speech(wav, value);
+      case Impairment::Succession:
+      case Impairment::Phase:
+      case Impairment::Interference:
+      case Impairment::Speed:
+      case Impairment::Corner:
+        return AsBuilt(wav, row);
+      case Impairment::TalkDown:
+        ADD_FAILURE() << "talk-down only comes with --speech";
     }
   }
 
  private:
   // Where a key's tones start, a run of sound begins, to the sample; a pause too short
   // to find is joined to the run before it.
+  // Measured against everything the case's signal says, which its value is one of.
+  void AsBuilt(const Wav& wav, const ManifestRow& row) {
+    ASSERT_TRUE(cases_.contains(row.file));
+    measure::Measured(cases_.at(row.file), wav.x, rate_).Check();
+  }
+
   void TonesStartWhereTheManifestSays(const Wav& wav, const ManifestRow& row) {
     if (row.impairment == Impairment::TalkOff) {
       EXPECT_TRUE(row.tone_starts.empty());
@@ -161,9 +187,12 @@ class Measurer {
     ASSERT_EQ(row.tone_starts.size(), row.keys.size());
     const auto runs = SoundingRuns(wav.x, 1);
     ASSERT_FALSE(runs.empty());
-    if (row.impairment == Impairment::Noise) return;  // noise sounds from the first sample
+    // Noise, dial tone and hum sound from the first sample.
+    if (row.impairment == Impairment::Noise || row.impairment == Impairment::Interference) return;
     EXPECT_EQ(static_cast<std::int64_t>(runs[0].first), row.tone_starts[0]);
-    if (runs.size() == row.keys.size()) {
+    // Keys with no pause run into each other, where a zero sample is no pause.
+    const bool no_pause = row.impairment == Impairment::Succession && row.value == "0";
+    if (runs.size() == row.keys.size() && !no_pause) {
       for (std::size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(static_cast<std::int64_t>(runs[i].first), row.tone_starts[i]) << i;
       }
@@ -302,6 +331,7 @@ class Measurer {
 
   fs::path folder_;
   int rate_;
+  std::map<std::string, TestCase> cases_;
 };
 
 class TestSetAtRate : public TestSetProgram, public ::testing::WithParamInterface<int> {};
@@ -322,7 +352,7 @@ TEST_P(TestSetAtRate, EveryFileIsWhatItsManifestLineSays) {
   std::set<std::string> files;
   for (const auto& entry : fs::directory_iterator(folder)) files.insert(entry.path().filename());
   EXPECT_EQ(files, expected_files);
-  EXPECT_EQ(impairments.size(), 8u);
+  EXPECT_EQ(impairments.size(), 13u) << "every kind but talk-down, which needs speech";
   Measurer measurer(folder, rate);
   for (const ManifestRow& row : rows) measurer.Check(row);
 }
@@ -423,7 +453,11 @@ TEST_F(TestSetProgram, ScoreReportsExactlyThePlantedMisses) {
             "  tone-40ms.wav: expected A, no line in the decoder output\n"
             "  pause-20ms.wav: expected 44 or 4, decoded '444'\n"
             "  level-minus55dBm0.wav: expected reject, decoded 'c'\n"
-            "  talk-off-2.wav: expected reject, decoded '1'\n");
+            "  talk-off-2.wav: expected reject, decoded '1'\n"
+            // One key in the four voices' 8.6 s, an hour's rate with its Poisson interval.
+            "\n"
+            "Talk-off: 1 false key in 8.6 s of speech (4 files): 416.7 per hour (95 % interval "
+            "10.5-2321.5)\n");
   EXPECT_NE(outcome.out.find("\ntalk-off          3      4           0        0\n"),
             std::string::npos)
       << outcome.out;

@@ -336,17 +336,35 @@ TEST(Scorer, CountsLowerCaseKeysButQuotesThemAsPrinted) {
 
 ParsedArguments Parse(std::vector<std::string_view> args) { return ParseArguments(args); }
 
+TestSetRequest Set(std::string directory, std::string profile, int rate, bool force) {
+  TestSetRequest request;
+  request.directory = std::move(directory);
+  request.profile = std::move(profile);
+  request.rate = rate;
+  request.force = force;
+  return request;
+}
+
 TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
-  EXPECT_EQ(Parse({"testset", "out"}),
-            ParsedArguments(TestSetRequest{"out", "q24-att", 8000, false}));
+  EXPECT_EQ(Parse({"testset", "out"}), ParsedArguments(Set("out", "q24-att", 8000, false)));
   EXPECT_EQ(Parse({"--rate=48000", "testset", "out", "--profile", "q24", "--force"}),
-            ParsedArguments(TestSetRequest{"out", "q24-att", 48000, true}));
+            ParsedArguments(Set("out", "q24-att", 48000, true)));
   EXPECT_EQ(Parse({"testset", "out", "--profile=etsi"}),
-            ParsedArguments(TestSetRequest{"out", "etsi", 8000, false}));
+            ParsedArguments(Set("out", "etsi", 8000, false)));
   EXPECT_EQ(Parse({"testset", "--limits", "--profile", "q24-ntt"}),
             ParsedArguments(LimitsRequest{"q24-ntt"}));
   EXPECT_EQ(Parse({"--limits"}), ParsedArguments(LimitsRequest{"q24-att"}));
-  EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-"}));
+  EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-", "", false}));
+  TestSetRequest wide = Set("out", "q24-att", 8000, false);
+  wide.speech = {"a.wav", "b.wav"};
+  wide.codec = "alaw";
+  wide.trials = 1000;
+  wide.seed = 18446744073709551615u;
+  EXPECT_EQ(Parse({"testset", "out", "--speech", "a.wav", "--codec", "alaw", "--speech=b.wav",
+                   "--trials", "1000", "--seed", "18446744073709551615"}),
+            ParsedArguments(wide));
+  EXPECT_EQ(Parse({"score", "out", "d.csv", "--plot", "p.svg", "--force"}),
+            ParsedArguments(ScoreRequest{"out", "d.csv", "p.svg", true}));
   const struct {
     std::vector<std::string_view> args;
     std::string error;
@@ -364,6 +382,20 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
       {{"clips", "out", "--rate", "8000"}, "clips takes only"},
       {{"sequence", "1", "--tone", "50", "-o", "x", "--profile", "q24"}, "belong to testset"},
       {{"clips", "out", "--limits"}, "clips takes only"},
+      {{"testset", "out", "--codec", "mulaw"}, "--codec must be ulaw or alaw, not 'mulaw'"},
+      {{"testset", "out", "--trials", "0"}, "--trials must be a whole number from 1 to 1000"},
+      {{"testset", "out", "--trials", "1001"}, "not '1001'"},
+      {{"testset", "out", "--trials", "2", "--trials", "3"}, "'--trials' is given twice"},
+      {{"testset", "out", "--seed", "-1"}, "--seed must be a whole number from 0 to"},
+      {{"testset", "out", "--seed", "18446744073709551616"}, "--seed must be a whole number"},
+      {{"testset", "out", "--seed", "0x10"}, "--seed must be a whole number"},
+      {{"testset", "out", "--speech", ""}, "a --speech file name is empty"},
+      {{"testset", "out", "--plot", "p.svg"}, "testset takes only"},
+      {{"score", "out", "d.csv", "--plot", ""}, "the --plot file name is empty"},
+      {{"score", "out", "d.csv", "--trials", "2"}, "score takes only"},
+      {{"sequence", "1", "--tone", "50", "-o", "x", "--plot", "p.svg"}, "--plot belongs to score"},
+      {{"clips", "out", "--speech", "a.wav"}, "clips takes only"},
+      {{"testset", "--limits", "--seed", "1"}, "--limits takes only"},
   };
   for (const auto& row : refused) {
     const ParsedArguments parsed = Parse(row.args);
@@ -384,8 +416,10 @@ TEST(TestSetOptions, AreDescribedByHelpAndTheManualPage) {
     page += source[i];
   }
   for (const char* words :
-       {"testset", "score", "DECODED.csv", "--profile", "--rate", "48000", "manifest.csv", "reject",
-        "q24", "q24-att", "q24-ntt", "etsi", "ES 201 235-3", "--limits"}) {
+       {"testset",      "score",    "DECODED.csv", "--profile", "--rate",  "48000",
+        "manifest.csv", "reject",   "q24",         "q24-att",   "q24-ntt", "etsi",
+        "ES 201 235-3", "--limits", "--speech",    "--codec",   "ulaw",    "alaw",
+        "--trials",     "--seed",   "--plot",      "FILE.svg"}) {
     EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";
     EXPECT_NE(page.find(words), std::string::npos) << words << " in the manual page";
   }

@@ -1,10 +1,9 @@
 #include "tools/testset/cases.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 
 #include "sequencer/key_table.h"
+#include "tools/testset/case_names.h"
 #include "tools/testset/sweeps.h"
 #include "tools/testset/talk_off.h"
 
@@ -12,49 +11,9 @@ namespace quimbel::testset {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kImpairmentNames{
-    "frequency", "tone", "pause", "twist", "level", "noise", "keys", "talk-off"};
-
-// The shortest decimal that reads back as the value: "-3.5", "23", "0".
-std::string Decimal(double value) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
-}
-
-// For file names, which never start with '-': "minus3.5", "plus4", "0".
-std::string Signed(double value) {
-  if (value == 0) return "0";
-  return (value < 0 ? "minus" : "plus") + Decimal(std::fabs(value));
-}
-
-// Each table takes its keys in turn from the key table, so that every frequency is swept.
-std::string KeyAt(std::size_t index) {
-  return std::string(1, KeyTable[index % KeyTable.size()].key);
-}
-
-std::string KeyFileName(char key) {
-  if (key == '*') return "star";
-  if (key == '#') return "hash";
-  return std::string(1, key);
-}
-
-// Whether a value lies at or beyond a bound, in the direction given; never where the
-// source gives no bound.
-enum class Side { AtLeast, AtMost };
-bool Within(double value, const std::optional<Limit>& limit, Side side) {
-  if (!limit) return false;
-  if (value == limit->value) return limit->inclusive;
-  return side == Side::AtLeast ? value > limit->value : value < limit->value;
-}
-
-// Outcomes: only the keys; nothing; or either of the two.
-std::vector<std::string> Judged(const std::string& sent, bool accept, bool reject,
-                                const std::string& otherwise = "") {
-  if (accept) return {sent};
-  if (reject) return {otherwise};
-  return {sent, otherwise};
-}
+constexpr std::array<std::string_view, 14> kImpairmentNames{
+    "frequency", "tone",       "pause", "twist",        "level", "noise",  "keys",
+    "talk-off",  "succession", "phase", "interference", "speed", "corner", "talk-down"};
 
 class CaseBuilder {
  public:
@@ -73,20 +32,14 @@ class CaseBuilder {
   }
 
  private:
-  KeySignal Nominal(std::string keys) const {
-    return {.keys = std::move(keys),
-            .tone_ms = kNominal.tone_ms,
-            .pause_ms = kNominal.pause_ms,
-            .low_dbm0 = kNominal.level_dbm0,
-            .high_dbm0 = kNominal.level_dbm0,
-            .snr_db = std::nullopt};
-  }
+  KeySignal Nominal(std::string keys) const { return NominalSignal(std::move(keys)); }
 
   void Add(std::string file, Impairment impairment, std::string parameter, std::string value,
            std::string unit, std::vector<std::string> outcomes, KeySignal signal) {
     std::string keys = signal.keys;
     cases_.push_back({std::move(file) + ".wav", std::move(keys), impairment, std::move(parameter),
-                      std::move(value), std::move(unit), std::move(outcomes), std::move(signal)});
+                      std::move(value), std::move(unit), std::move(outcomes), std::move(signal),
+                      0});
   }
 
   // Each deviation on each of the four frequencies of a group: the keys of the keypad's
@@ -203,7 +156,8 @@ class CaseBuilder {
                         Decimal(kVoices[voice].pitch_hz),
                         "Hz",
                         {""},
-                        SpeechSignal{static_cast<int>(voice)}});
+                        SpeechSignal{static_cast<int>(voice)},
+                        0});
     }
   }
 
@@ -222,6 +176,16 @@ std::optional<Impairment> ImpairmentNamed(std::string_view name) {
     if (kImpairmentNames[i] == name) return static_cast<Impairment>(i);
   }
   return std::nullopt;
+}
+
+KeySignal NominalSignal(std::string keys) {
+  KeySignal signal;
+  signal.keys = std::move(keys);
+  signal.tone_ms = kNominal.tone_ms;
+  signal.pause_ms = kNominal.pause_ms;
+  signal.low_dbm0 = kNominal.level_dbm0;
+  signal.high_dbm0 = kNominal.level_dbm0;
+  return signal;
 }
 
 std::vector<TestCase> BuildCases(const Profile& profile) { return CaseBuilder(profile).Build(); }

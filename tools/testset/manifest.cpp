@@ -77,6 +77,8 @@ ManifestRow RowOf(const TestCase& test_case, int rate, std::int64_t samples) {
     for (std::size_t i = 0; i < signal->keys.size(); ++i) {
       starts.push_back(ToneStart(*signal, i, rate));
     }
+  } else if (const auto* sound = std::get_if<RecordedSound>(&test_case.signal)) {
+    starts = sound->tone_starts;
   }
   return {test_case.file,  test_case.keys,   test_case.impairment, test_case.parameter,
           test_case.value, test_case.unit,   test_case.outcomes,   rate,

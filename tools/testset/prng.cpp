@@ -58,4 +58,10 @@ std::uint64_t SeedOf(std::string_view text) {
   return hash;
 }
 
+std::uint64_t SeedOf(std::string_view text, std::uint64_t seed) {
+  if (seed == 0) return SeedOf(text);
+  std::uint64_t mixed = seed;
+  return SeedOf(text) ^ SplitMix64(mixed);
+}
+
 }  // namespace quimbel::testset

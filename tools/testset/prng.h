@@ -29,4 +29,7 @@ class Prng {
 // change when other cases are added.
 std::uint64_t SeedOf(std::string_view text);
 
+// The same, with a set's seed mixed in; a seed of 0 leaves the text's own.
+std::uint64_t SeedOf(std::string_view text, std::uint64_t seed);
+
 }  // namespace quimbel::testset

@@ -60,11 +60,12 @@ std::vector<double> KeyTones(const KeySignal& signal, int rate, std::uint64_t se
   const std::size_t keys = signal.keys.size();
   const std::int64_t total =
       Samples(kLeadMs + kTrailMs, rate) +
-      static_cast<std::int64_t>(keys) * Samples(signal.tone_ms, rate) +
+      static_cast<std::int64_t>(keys) * Samples(signal.tone_ms + signal.high_delay_ms, rate) +
       static_cast<std::int64_t>(keys > 0 ? keys - 1 : 0) * Samples(signal.pause_ms, rate);
   std::vector<double> out(static_cast<std::size_t>(total));
   const double low_peak = PeakOfDbm0(signal.low_dbm0);
   const double high_peak = PeakOfDbm0(signal.high_dbm0);
+  const std::int64_t delay = Samples(signal.high_delay_ms, rate);
   for (std::size_t i = 0; i < keys; ++i) {
     const KeyRow* row = FindKey(static_cast<unsigned char>(signal.keys[i]));
     const double low_hz = row->low_hz * (1 + signal.low_deviation_pct / 100);
@@ -72,9 +73,17 @@ std::vector<double> KeyTones(const KeySignal& signal, int rate, std::uint64_t se
     const std::int64_t start = ToneStart(signal, i, rate);
     for (std::int64_t n = 0; n < Samples(signal.tone_ms, rate); ++n) {
       const double t = (static_cast<double>(n) + 0.5) / rate;
-      out[static_cast<std::size_t>(start + n)] =
-          low_peak * std::sin(2 * std::numbers::pi * low_hz * t) +
-          high_peak * std::sin(2 * std::numbers::pi * high_hz * t);
+      out[static_cast<std::size_t>(start + n)] +=
+          low_peak * std::sin(2 * std::numbers::pi * low_hz * t + signal.low_phase);
+      out[static_cast<std::size_t>(start + delay + n)] +=
+          high_peak * std::sin(2 * std::numbers::pi * high_hz * t + signal.high_phase);
+    }
+  }
+  for (const SteadyTone& tone : signal.under) {
+    const double peak = PeakOfDbm0(tone.dbm0);
+    for (std::size_t n = 0; n < out.size(); ++n) {
+      const double t = (static_cast<double>(n) + 0.5) / rate;
+      out[n] += peak * std::sin(2 * std::numbers::pi * tone.hz * t);
     }
   }
   if (signal.snr_db) {
@@ -120,15 +129,21 @@ double PeakOfDbm0(double dbm0) { return 32768 * std::pow(10.0, (dbm0 - kFullScal
 
 std::int64_t ToneStart(const KeySignal& signal, std::size_t i, int rate) {
   return Samples(kLeadMs, rate) +
-         static_cast<std::int64_t>(i) * Samples(signal.tone_ms + signal.pause_ms, rate);
+         static_cast<std::int64_t>(i) *
+             Samples(signal.tone_ms + signal.high_delay_ms + signal.pause_ms, rate);
 }
 
 std::variant<std::vector<std::int16_t>, std::string> Synthesize(const TestCase& test_case,
                                                                 int rate) {
   const std::vector<double> wave = std::visit(
       [&](const auto& signal) -> std::vector<double> {
-        if constexpr (std::is_same_v<std::decay_t<decltype(signal)>, KeySignal>) {
-          return KeyTones(signal, rate, SeedOf(test_case.file));
+        using Signal = std::decay_t<decltype(signal)>;
+        if constexpr (std::is_same_v<Signal, KeySignal>) {
+          return KeyTones(signal, rate, SeedOf(test_case.file, test_case.seed));
+        } else if constexpr (std::is_same_v<Signal, RecordedSound>) {
+          const auto from = signal.samples->begin();
+          return {from + static_cast<std::ptrdiff_t>(signal.first),
+                  from + static_cast<std::ptrdiff_t>(signal.end)};
         } else {
           return Speech(signal, rate);
         }

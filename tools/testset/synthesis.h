@@ -41,7 +41,8 @@ double DataSheetSnrDb(const KeySignal& signal, std::int64_t samples, int rate);
 std::variant<std::vector<std::int16_t>, std::string> Synthesize(const TestCase& test_case,
                                                                 int rate);
 
-// Where the i-th tone of a key signal starts, in samples from the file's start.
+// Where the i-th key's low tone starts, in samples from the file's start; its high tone
+// starts the signal's delay later.
 std::int64_t ToneStart(const KeySignal& signal, std::size_t i, int rate);
 
 }  // namespace quimbel::testset

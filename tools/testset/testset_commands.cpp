@@ -8,11 +8,14 @@
 #include <memory>
 #include <optional>
 
+#include "tools/output_file.h"
 #include "tools/quoted.h"
 #include "tools/render_commands.h"
 #include "tools/staged_folder.h"
 #include "tools/testset/manifest.h"
+#include "tools/testset/score_details.h"
 #include "tools/testset/scorer.h"
+#include "tools/testset/set_cases.h"
 #include "tools/testset/set_description.h"
 #include "tools/testset/set_files.h"
 #include "tools/testset/synthesis.h"
@@ -54,6 +57,48 @@ std::variant<Input, std::string> OpenInput(const std::string& path) {
   return Input{fd, Quoted(path), true};
 }
 
+// The whole of a file the user names, or a one-line error.
+std::variant<std::string, std::string> ReadAll(const std::string& path) {
+  const auto input = OpenInput(path);
+  if (const auto* error = std::get_if<std::string>(&input))
+    return std::variant<std::string, std::string>(std::in_place_index<1>, *error);
+  const Input& file = std::get<Input>(input);
+  std::string text;
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string error = "cannot read " + file.name + ": " + std::strerror(errno);
+      if (file.owned) ::close(file.fd);
+      return std::variant<std::string, std::string>(std::in_place_index<1>, error);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (file.owned) ::close(file.fd);
+  return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(text));
+}
+
+// The picture of the sweeps; without a readable description it shows the shares only,
+// not the profile's limits.
+std::optional<std::string> WritePlot(const ScoreRequest& request, std::span<const ManifestRow> rows,
+                                     const DecodedKeys& decoded) {
+  const auto description = ReadAll(InFolder(request.directory, kDescriptionName));
+  const Profile* profile =
+      description.index() == 0 ? ProfileOfDescription(std::get<0>(description)) : nullptr;
+  const std::size_t slash = request.decoded.rfind('/');
+  const std::string decoder =
+      slash == std::string::npos ? request.decoded : request.decoded.substr(slash + 1);
+  const std::string svg = SweepPlotSvg("Share decoded as sent against each swept value: " + decoder,
+                                       SweepPanels(rows, decoded, profile));
+  auto opened = OutputFile::Open(request.plot, request.force);
+  if (auto* error = std::get_if<std::string>(&opened)) return *error;
+  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(opened);
+  file.Write({reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()});
+  return file.Close();
+}
+
 int Fail(std::ostream& err, const std::string& message, int status) {
   err << "quimbel-render: " << message << "\n";
   return status;
@@ -64,7 +109,19 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 // All or none: the set is made apart and put in place in one step, the manifest last.
 int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   const Profile& profile = *FindProfile(request.profile);
-  const std::vector<TestCase> cases = BuildCases(profile);
+  std::vector<SpeechFile> speech;
+  for (const std::string& path : request.speech) {
+    const auto read = ReadAll(path);
+    if (read.index() == 1) return Fail(err, std::get<1>(read), kExitUsage);
+    const std::string& bytes = std::get<0>(read);
+    speech.push_back({path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+  }
+  auto built = SetCases(request, speech);
+  if (const auto* refusal = std::get_if<std::string>(&built)) {
+    return Fail(err, *refusal, kExitUsage);
+  }
+  const std::vector<TestCase> cases = std::move(std::get<std::vector<TestCase>>(built));
+  speech.clear();
   std::vector<std::string> names;
   for (const TestCase& test_case : cases) names.push_back(test_case.file);
   names.emplace_back(kDescriptionName);
@@ -76,7 +133,7 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   StagedFolder& set = *std::get<std::unique_ptr<StagedFolder>>(opened);
   std::vector<ManifestRow> rows;
   for (const TestCase& test_case : cases) {
-    const auto samples = Synthesize(test_case, request.rate);
+    const auto samples = CaseSamples(test_case, request.rate, CodecNamed(request.codec));
     if (const auto* refusal = std::get_if<std::string>(&samples)) {
       return Fail(err, *refusal, kExitFileError);
     }
@@ -87,7 +144,8 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
     rows.push_back(RowOf(test_case, request.rate, static_cast<std::int64_t>(wave.size())));
   }
   for (const auto& [name, text] :
-       {std::pair{kDescriptionName, SetDescription(profile, request.rate, cases, rows)},
+       {std::pair{kDescriptionName,
+                  SetDescription(profile, request.rate, cases, rows) + SetCasesNote(request)},
         std::pair{kManifestName, ManifestText(rows)}}) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
@@ -132,9 +190,14 @@ int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& e
     return Fail(err, *error, kExitUnreadable);
   }
   const Score score = ScoreDecoder(rows, std::get<DecodedKeys>(decoded));
-  if (const int status = WriteToStandardOutput(ScoreReport(score), "the score", out, err)) {
-    return status;
+  if (!request.plot.empty()) {
+    if (const auto error = WritePlot(request, rows, std::get<DecodedKeys>(decoded))) {
+      return Fail(err, *error, kExitFileError);
+    }
   }
+  const std::string report =
+      ScoreReport(score) + ScoreDetails(rows, std::get<DecodedKeys>(decoded));
+  if (const int status = WriteToStandardOutput(report, "the score", out, err)) return status;
   return score.misses.empty() ? kExitOk : kExitMissed;
 }
 
