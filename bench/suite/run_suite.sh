@@ -53,6 +53,8 @@ piece "start-up, memory and idle CPU beside a bare Qt window, with and without a
   "$here/startup.sh" "$quimbel" "$bin/bare_window" "$runs"
 piece "$passes repeat passes of 32 keys at each length, four busy loops, then \"Stop\"" \
   "$here/stall_soak.sh" "$quimbel" "$report" "$recording" "$passes"
+piece "the GUI thread held at the repeat, at each length" \
+  "$here/repeat_stalls.sh" "$quimbel" "$report" "$recording" "$build/tests/support/stall/stall_thread"
 piece "repeat at \"50 ms\" for $soak s" \
   "$here/repeat_soak.sh" "$quimbel" "$report" "$recording" "$soak"
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "sequencer/step_planner.h"
 #include "sounds/clip_set.h"
 #include "sounds/pulse_service_private.h"
 #include "sounds/wav_format.h"
@@ -113,8 +112,9 @@ void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples,
   Wake();
 }
 
-void PulseClipPlayer::Service::Plan(SteadyClock::time_point from, std::vector<QueuedStart> starts) {
-  queue_.Put(QueuedPlan{from, std::move(starts)});
+void PulseClipPlayer::Service::Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+                                    std::vector<QueuedStart> starts) {
+  queue_.Put(QueuedPlan{from, until, std::move(starts)});
   Wake();
 }
 
@@ -261,9 +261,9 @@ void PulseClipPlayer::Service::TakeQueued() {
       starts.reserve(plan.starts.size());
       for (const QueuedStart& each : plan.starts)
         starts.push_back({each.samples, Timed(each.moment)});
-      changed = std::min(changed, schedule_.Plan(SinceEpoch(plan.from).count(),
-                                                 SinceEpoch(plan.from + kPlanAhead).count(), starts,
-                                                 soonest, late));
+      changed =
+          std::min(changed, schedule_.Plan(SinceEpoch(plan.from).count(),
+                                           SinceEpoch(plan.until).count(), starts, soonest, late));
     }
   }
   // The plan is written ahead whole, so that a stall of this thread or of the whole

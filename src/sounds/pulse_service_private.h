@@ -32,8 +32,9 @@ class PulseClipPlayer::Service {
   // Plays these S16LE samples at the clip rate from `moment` plus the lead on, cutting
   // off the clip before.
   void Start(std::span<const std::uint8_t> samples, SteadyClock::time_point moment);
-  // These starts, and no others, follow `from`.
-  void Plan(SteadyClock::time_point from, std::vector<QueuedStart> starts);
+  // These starts, and no others, follow `from` up to `until`.
+  void Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+            std::vector<QueuedStart> starts);
 
  private:
   using Clock = SteadyClock;
