@@ -199,13 +199,15 @@ void PulseClipPlayer::Service::OnStreamState(pa_stream* stream, void* self) {
 
 void PulseClipPlayer::Service::TakeQueued() {
   if (pending_.empty()) return;
-  std::vector<StartQueue::Item> items = std::exchange(pending_, {});
-  const Clock::time_point now = Clock::now();
-  const bool sounds = std::ranges::any_of(items, [](const StartQueue::Item& item) {
+  const bool sounds = std::ranges::any_of(pending_, [](const StartQueue::Item& item) {
     const auto* plan = std::get_if<QueuedPlan>(&item);
     return plan == nullptr || !plan->starts.empty();
   });
   const bool corked = life_.Now() == StreamLife::Phase::Corked;
+  // Waits for the report the cork asked for (OnCorked), which takes them.
+  if (corked && sounds && !life_.MayUncork()) return;
+  std::vector<StartQueue::Item> items = std::exchange(pending_, {});
+  const Clock::time_point now = Clock::now();
   if (corked && !sounds) return;  // nothing was planned: nothing to take back either
   if (corked) {
     Uncork(now);
@@ -288,6 +290,14 @@ void PulseClipPlayer::Service::TakeTiming() {
   if (const std::optional<StreamLife::Report> report = LatestReport(now)) {
     if (life_.Take(*report)) PlaceAgain(now);
   }
+  if (StreamReady()) TakeQueued();  // starts that waited for this report
+}
+
+void PulseClipPlayer::Service::OnCorked(pa_stream* stream, int success, void* self) {
+  if (success == 0) return;
+  static_cast<Service*>(self)->life_.CorkTaken();
+  pa_operation* op = pa_stream_update_timing_info(stream, nullptr, nullptr);
+  if (op != nullptr) pa_operation_unref(op);
 }
 
 void PulseClipPlayer::Service::PlaceAgain(Clock::time_point now) {
@@ -309,7 +319,7 @@ void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* s
   service->WriteUpTo(service->written_ + static_cast<std::int64_t>(bytes) / kBytesPerSample);
   if (service->life_.Now() != StreamLife::Phase::Corked &&
       service->written_ >= service->schedule_.Timeline().End() + kSilenceBeforeCork) {
-    pa_operation* op = pa_stream_cork(service->stream_, 1, nullptr, nullptr);
+    pa_operation* op = pa_stream_cork(service->stream_, 1, &Service::OnCorked, service);
     if (op != nullptr) pa_operation_unref(op);
     service->life_.Cork();
     service->schedule_.Corked(SinceEpoch(Clock::now()).count());

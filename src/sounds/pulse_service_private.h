@@ -45,6 +45,8 @@ class PulseClipPlayer::Service {
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnTiming(pa_stream* stream, void* self);
+  // The server has taken the cork: a report of the corked stream is asked for.
+  static void OnCorked(pa_stream* stream, int success, void* self);
 
   void Wake();
   void HandleWake();

@@ -44,6 +44,8 @@ bool StreamLife::MayConnect(Micros now) const {
 
 void StreamLife::Opened() {
   phase_ = Phase::Corked;
+  // A stream is made corked, and its anchor is checked once it plays.
+  cork_reported_ = true;
   played_ = false;
   heard_.reset();
   reach_.Clear();
@@ -63,10 +65,15 @@ void StreamLife::Uncork(Micros now, std::int64_t written, const std::optional<Re
   phase_ = played_ ? Phase::Running : Phase::New;
 }
 
-void StreamLife::Cork() { phase_ = Phase::Corked; }
+void StreamLife::Cork() {
+  phase_ = Phase::Corked;
+  cork_taken_ = false;
+  cork_reported_ = false;
+}
 
 bool StreamLife::Take(const Report& report) {
   reach_.Report(report.current, report.latency, report.playing);
+  if (phase_ == Phase::Corked && cork_taken_) cork_reported_ = true;
   // A read index from before the last cork or uncork is no measure of the stream now.
   if (phase_ == Phase::Gone || phase_ == Phase::Corked || !report.read) return false;
   heard_ = StreamClock::Heard{*report.read, report.current + report.latency};

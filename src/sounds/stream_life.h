@@ -23,7 +23,7 @@ class StreamLife {
 
   enum class Phase {
     Gone,      // no stream: no server yet, or it went away
-    Corked,    // nothing sounds; a start uncorks it
+    Corked,    // nothing sounds; a start uncorks it, once the server has said where it stood
     New,       // uncorked, its anchor a guess the server has not yet answered
     Reported,  // the server has reported it since the uncork, but not yet played
     Running,   // the server has reported it played
@@ -51,12 +51,19 @@ class StreamLife {
   // The stream or the server went away.
   void Lost() { phase_ = Phase::Gone; }
 
+  // Whether a run of sound can be anchored: on a stream corked after it ran, not
+  // before the server has reported it since it took the cork. A report from before
+  // says where the stream was read then, not where it stopped (an uncork right after a
+  // cork anchored on one was up to a second off): the service asks for a report and waits.
+  bool MayUncork() const { return phase_ == Phase::Corked && cork_reported_; }
   // A run of sound begins at `now`, `written` being where the stream's writes stand and
   // `latest` the server's latest report: the mapping is anchored where the corked
   // stream will be heard, and the stream is to be uncorked.
   void Uncork(Micros now, std::int64_t written, const std::optional<Report>& latest);
   // The stream is to be corked: it has been silent for a while.
   void Cork();
+  // The server has taken the cork: its reports from now on are of the corked stream.
+  void CorkTaken() { cork_taken_ = true; }
 
   // A timing report. Returns whether the mapping was taken from it: the plan must then
   // be placed again by its moments.
@@ -85,6 +92,8 @@ class StreamLife {
  private:
   Phase phase_ = Phase::Gone;
   bool played_ = false;  // the server has reported this stream played
+  bool cork_taken_ = false;
+  bool cork_reported_ = false;  // reported since the server took the cork
   std::optional<Micros> last_connect_;
   Micros uncorked_at_{0};
   std::optional<StreamClock::Heard> heard_;  // by the latest report since the uncork

@@ -127,11 +127,36 @@ TEST(StreamLife, AMissingServerIsTriedAgainASecondAfterTheLastTry) {
   EXPECT_TRUE(life.MayConnect(Ms(5000)));
 }
 
+// The stream corks after a stall of the window's thread longer than the plan, and the
+// keys caught up after it come at once.
+TEST(StreamLife, AnUncorkRightAfterACorkAnchorsOnTheServersReportOfTheCorkedStream) {
+  StreamLife life = Running();
+  // Playing, the server's latest report came 0.9 s before the cork.
+  const Report before = Reported(11'100, 8'800, 10, true);
+  life.Take(before);
+  life.Cork();
+  EXPECT_FALSE(life.MayUncork());
+  // A report already on its way when the cork was sent says no more.
+  life.Take(Reported(12'001, 16'000, 10, true));
+  EXPECT_FALSE(life.MayUncork());
+  life.CorkTaken();
+  const Report corked = Reported(12'003, 16'080, 10, false);
+  life.Take(corked);
+  ASSERT_TRUE(life.MayUncork());
+  life.Uncork(Ms(12'004), 16'560, corked);
+  // The first key after it is heard where its moment says, not 0.9 s off.
+  EXPECT_EQ(life.PositionAt(Ms(12'014)), 16'080);
+  EXPECT_EQ(life.Now(), Phase::Running);
+}
+
 TEST(StreamLife, ACorkedStreamUncorksWhereItStoodAndRunsOn) {
   StreamLife life = Running();
   life.Cork();
   EXPECT_EQ(life.Now(), Phase::Corked);
+  life.CorkTaken();
   // The server, corked, reads at 30000 next, with 10 ms rendered ahead.
+  life.Take(Reported(14'000, 30'000, 10, false));
+  ASSERT_TRUE(life.MayUncork());
   life.Uncork(Ms(20'000), 30'480, Reported(14'000, 30'000, 10, false));
   EXPECT_EQ(life.Now(), Phase::Running);
   EXPECT_EQ(life.PositionAt(Ms(20'010)), 30'000);
