@@ -16,6 +16,7 @@
 #include "sounds/clip_set.h"
 #include "sounds/stream_schedule.h"
 #include "sounds/wav_format.h"
+#include "support/forwarding_window.h"
 #include "support/virtual_event_loop_test_access.h"
 
 namespace quimbel {
@@ -91,31 +92,18 @@ struct Stall {
   Millis length;
 };
 
-class StalledWindow final : public WindowPort {
+class StalledWindow final : public testing::ForwardingWindow {
  public:
   StalledWindow(VirtualEventLoop& loop, HeadlessWindow& window, Stall stall)
-      : loop_(loop), window_(window), stall_(stall) {
+      : ForwardingWindow(window), loop_(loop), stall_(stall) {
     loop_.Post(stall_.at, [this] { HoldUntil(stall_.at + stall_.length); });
   }
 
-  std::u32string KeyText() const override { return window_.KeyText(); }
-  std::int32_t KeyTextLength() const override { return window_.KeyTextLength(); }
-  char32_t KeyAt(std::int32_t position) const override { return window_.KeyAt(position); }
-  void SetKeyText(std::u32string_view text) override { window_.SetKeyText(text); }
-  void SetCaption(Caption control, std::string_view text) override {
-    window_.SetCaption(control, text);
-  }
-  bool IsChecked(Choice control) const override { return window_.IsChecked(control); }
-  Timer& Timer1() override { return window_.Timer1(); }
-  Timer& Timer2() override { return window_.Timer2(); }
-  SteadyClock::time_point Now() const override { return window_.Now(); }
   void BlockingWait(int milliseconds) override {
     const Millis began = loop_.Now();
-    window_.BlockingWait(milliseconds);
+    ForwardingWindow::BlockingWait(milliseconds);
     if (stall_.at >= began && stall_.at < loop_.Now()) HoldUntil(stall_.at + stall_.length);
   }
-  bool OnTime() const override { return window_.OnTime(); }
-  void Planned(SteadyClock::time_point until) override { window_.Planned(until); }
 
  private:
   void HoldUntil(Millis end) {
@@ -125,7 +113,6 @@ class StalledWindow final : public WindowPort {
   }
 
   VirtualEventLoop& loop_;
-  HeadlessWindow& window_;
   Stall stall_;
   bool held_ = false;
 };
