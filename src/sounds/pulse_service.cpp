@@ -203,7 +203,7 @@ void PulseClipPlayer::Service::TakeQueued() {
     const auto* plan = std::get_if<QueuedPlan>(&item);
     return plan == nullptr || !plan->starts.empty();
   });
-  const bool corked = life_.Now() == StreamLife::Phase::Corked;
+  const bool corked = life_.Current() == StreamLife::Phase::Corked;
   // Waits for the report the cork asked for (OnCorked), which takes them.
   if (corked && sounds && !life_.MayUncork()) return;
   std::vector<StartQueue::Item> items = std::exchange(pending_, {});
@@ -317,7 +317,7 @@ void PulseClipPlayer::Service::PlaceAgain(Clock::time_point now) {
 void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* self) {
   auto* service = static_cast<Service*>(self);
   service->WriteUpTo(service->written_ + static_cast<std::int64_t>(bytes) / kBytesPerSample);
-  if (service->life_.Now() != StreamLife::Phase::Corked &&
+  if (service->life_.Current() != StreamLife::Phase::Corked &&
       service->written_ >= service->schedule_.Timeline().End() + kSilenceBeforeCork) {
     pa_operation* op = pa_stream_cork(service->stream_, 1, &Service::OnCorked, service);
     if (op != nullptr) pa_operation_unref(op);

@@ -41,7 +41,7 @@ class StreamLife {
 
   explicit StreamLife(int rate);
 
-  Phase Now() const { return phase_; }
+  Phase Current() const { return phase_; }
 
   // No stream, and the last try to reach the server is long enough ago.
   bool MayConnect(Micros now) const;

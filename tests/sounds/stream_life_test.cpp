@@ -32,7 +32,7 @@ StreamLife Running() {
   life.Opened();
   life.Uncork(Ms(10'000), 0, std::nullopt);
   EXPECT_FALSE(life.Take(Reported(10'020, 160, 0, true)));
-  EXPECT_EQ(life.Now(), Phase::Running);
+  EXPECT_EQ(life.Current(), Phase::Running);
   return life;
 }
 
@@ -41,17 +41,17 @@ TEST(StreamLife, AfterARestartTheSinkPlaysOutARecordersBufferFirst) {
   life.Opened();
   // The new stream's first start anchors on nothing: position 0 heard at 10 s.
   life.Uncork(Ms(10'000), 0, std::nullopt);
-  EXPECT_EQ(life.Now(), Phase::New);
+  EXPECT_EQ(life.Current(), Phase::New);
   EXPECT_EQ(life.Late(), StreamSchedule::Late::Skip);
   // The sink still holds 1.4 s it rendered for a recorder before the stream began.
   EXPECT_TRUE(life.Take(Reported(10'005, 0, 1400, false)));
-  EXPECT_EQ(life.Now(), Phase::Reported);
+  EXPECT_EQ(life.Current(), Phase::Reported);
   EXPECT_EQ(life.PositionAt(Ms(11'405)), 0);
   // Nothing of ours is taken before then.
   EXPECT_GE(life.Soonest(Ms(10'010)), 0);
   // Played at last, 5 ms from where the mapping says: close enough, it stands.
   EXPECT_FALSE(life.Take(Reported(11'500, 760, 5, true)));
-  EXPECT_EQ(life.Now(), Phase::Running);
+  EXPECT_EQ(life.Current(), Phase::Running);
   EXPECT_EQ(life.Late(), StreamSchedule::Late::Follow);
   EXPECT_EQ(life.PositionAt(Ms(11'405)), 0);
 }
@@ -61,7 +61,7 @@ TEST(StreamLife, ThePlayedReportTakesTheMappingWhenTheFirstReportWasNear) {
   life.Opened();
   life.Uncork(Ms(10'000), 0, std::nullopt);
   EXPECT_FALSE(life.Take(Reported(10'010, 0, 30, false)));  // 20 ms off: it stands
-  EXPECT_EQ(life.Now(), Phase::Reported);
+  EXPECT_EQ(life.Current(), Phase::Reported);
   // Then played, and heard 300 ms later than mapped.
   EXPECT_TRUE(life.Take(Reported(10'500, 1600, 0, true)));
   EXPECT_EQ(life.PositionAt(Ms(10'500)), 1600);
@@ -81,7 +81,7 @@ TEST_P(OnceRunning, NoReportTakesTheMappingOver) {
   StreamLife life = Running();
   EXPECT_FALSE(life.Take(GetParam().report));
   EXPECT_EQ(life.PositionAt(Ms(12'000)), 16'000);
-  EXPECT_EQ(life.Now(), Phase::Running);
+  EXPECT_EQ(life.Current(), Phase::Running);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,19 +146,19 @@ TEST(StreamLife, AnUncorkRightAfterACorkAnchorsOnTheServersReportOfTheCorkedStre
   life.Uncork(Ms(12'004), 16'560, corked);
   // The first key after it is heard where its moment says, not 0.9 s off.
   EXPECT_EQ(life.PositionAt(Ms(12'014)), 16'080);
-  EXPECT_EQ(life.Now(), Phase::Running);
+  EXPECT_EQ(life.Current(), Phase::Running);
 }
 
 TEST(StreamLife, ACorkedStreamUncorksWhereItStoodAndRunsOn) {
   StreamLife life = Running();
   life.Cork();
-  EXPECT_EQ(life.Now(), Phase::Corked);
+  EXPECT_EQ(life.Current(), Phase::Corked);
   life.CorkTaken();
   // The server, corked, reads at 30000 next, with 10 ms rendered ahead.
   life.Take(Reported(14'000, 30'000, 10, false));
   ASSERT_TRUE(life.MayUncork());
   life.Uncork(Ms(20'000), 30'480, Reported(14'000, 30'000, 10, false));
-  EXPECT_EQ(life.Now(), Phase::Running);
+  EXPECT_EQ(life.Current(), Phase::Running);
   EXPECT_EQ(life.PositionAt(Ms(20'010)), 30'000);
   EXPECT_EQ(life.Late(), StreamSchedule::Late::Follow);
 }
