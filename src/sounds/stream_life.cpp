@@ -19,6 +19,10 @@ constexpr StreamLife::Micros kWriteMargin = 2ms;
 // goes that far.
 constexpr StreamLife::Micros kClockTolerance = 20ms;
 constexpr StreamLife::Micros kClockStep = 125us;
+// One such step at most in the shortest step between two keys: the service takes the
+// server's time at every plan, two or more a key, and the steps added up (after a
+// PipeWire restart intervals came 2 to 5 clip samples short for seconds).
+constexpr StreamLife::Micros kClockStepEvery = 100ms;
 // The server's interpolated timing is unreliable for a while after a stream starts.
 constexpr StreamLife::Micros kTimingSettles = 1s;
 // How far the server's first reports of a new stream may be from its anchor before the
@@ -96,11 +100,12 @@ bool StreamLife::Take(const Report& report) {
 }
 
 bool StreamLife::Follows(Micros now) const {
-  return phase_ == Phase::Running && now - uncorked_at_ >= kTimingSettles;
+  return phase_ == Phase::Running && now - uncorked_at_ >= kTimingSettles &&
+         (!corrected_at_ || now - *corrected_at_ >= kClockStepEvery);
 }
 
 void StreamLife::Follow(std::int64_t position, Micros now) {
-  if (Follows(now)) clock_.Correct(position, now);
+  if (Follows(now) && clock_.Correct(position, now)) corrected_at_ = now;
 }
 
 std::int64_t StreamLife::Soonest(Micros now) const {

@@ -70,7 +70,7 @@ class StreamLife {
   bool Take(const Report& report);
 
   // Whether the mapping follows the server's own smoothed time for the stream: once the
-  // server has played it and it has run a while.
+  // server has played it and it has run a while, and not again within a key's step.
   bool Follows(Micros now) const;
   // That time says `position` is heard at `now`: the mapping follows it, one small
   // step at a time.
@@ -96,6 +96,7 @@ class StreamLife {
   bool cork_reported_ = false;  // reported since the server took the cork
   std::optional<Micros> last_connect_;
   Micros uncorked_at_{0};
+  std::optional<Micros> corrected_at_;       // the mapping last followed the server
   std::optional<StreamClock::Heard> heard_;  // by the latest report since the uncork
   SinkReach reach_;
   StreamClock clock_;

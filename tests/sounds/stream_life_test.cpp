@@ -109,6 +109,12 @@ TEST(StreamLife, TheMappingFollowsTheServerOneSampleAtATimeOnceSettled) {
   EXPECT_EQ(life.PositionAt(Ms(10'500)), 4000);
   life.Follow(8800, Ms(11'000));
   EXPECT_EQ(life.PositionAt(Ms(11'000)), 8001);
+  // No more than one sample within the shortest step between two keys, however often
+  // the server's time is taken: no interval moves by more.
+  life.Follow(8850, Ms(11'050));
+  EXPECT_EQ(life.PositionAt(Ms(11'000)), 8001);
+  life.Follow(9600, Ms(11'100));
+  EXPECT_EQ(life.PositionAt(Ms(11'000)), 8002);
   // Within 20 ms it stands.
   StreamLife near = Running();
   near.Follow(8150, Ms(11'000));
