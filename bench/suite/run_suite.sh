@@ -33,6 +33,8 @@ piece() {
 
 piece "sound service alone (bench/sound)" \
   "$here/sound_service.sh" "$build/bench/sound/sound_timing"
+piece "a PipeWire restart during a repeating pass (its own server)" \
+  "$here/pipewire_restart.sh" "$quimbel" "$report"
 say "step cost on a 1,000,000-key string"
 "$bin/step_cost" "$steps" 2>/dev/null | sed 's/^/step./' >>"$results"
 

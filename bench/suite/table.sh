@@ -96,6 +96,13 @@ END {
         v(p "onsets") " tones heard of at least " v(p "expected_at_least") "; repeat gap worst " \
           ms3(p "repeat_worst_ms") "; " v(p "after_stop") " keys after \"Stop\"")
   }
+  for (k = 0; k < 2; k++) {
+    p = k ? "pwrestart.after." : "pwrestart.before."
+    row("PipeWire, \"100 ms\" repeated, 12 s " (k ? "from the keys heard again after its restart" : "before a restart") \
+          ": interval error, worst (mean), drift",
+        v(p "step_worst_samples") " samples (" ms3(p "step_mean_ms") "), drift " ms3(p "drift_ms"),
+        "goal: 0 (the grid holds)", v(p "step_count") " steps; repeat gap worst " v(p "repeat_worst_samples") " samples; 48 kHz")
+  }
   for (len = 100; len >= 50; len -= 50) {
     for (k = 0; k < 2; k++) {
       held = k ? 1600 - 2 * len : 1000
