@@ -27,7 +27,8 @@ class CountingClipPlayer final : public ClipPlayer {
     Require(clip_name.size() == 2 || clip_name.size() == 3, "clip name of a key");
     ++starts;
   }
-  void Plan(SteadyClock::time_point, std::span<const PlannedStart> planned) override {
+  void Plan(SteadyClock::time_point, SteadyClock::time_point,
+            std::span<const PlannedStart> planned) override {
     for (const PlannedStart& start : planned) {
       Require(start.clip_name.size() == 2 || start.clip_name.size() == 3, "planned clip of a key");
     }

@@ -26,7 +26,8 @@ class MixingClipPlayer final : public ClipPlayer {
   void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
   // In simulated time every step is handled at its moment: its own start is all that
   // sounds, and a plan has nothing to add.
-  void Plan(SteadyClock::time_point, std::span<const PlannedStart>) override {}
+  void Plan(SteadyClock::time_point, SteadyClock::time_point,
+            std::span<const PlannedStart>) override {}
   bool WritesAhead() const override { return false; }
 
   // Hands on the rest of the track, up to the end of the last clip.

@@ -33,6 +33,8 @@ piece() {
 
 piece "sound service alone (bench/sound)" \
   "$here/sound_service.sh" "$build/bench/sound/sound_timing"
+piece "a PipeWire restart during a repeating pass (its own server)" \
+  "$here/pipewire_restart.sh" "$quimbel" "$report"
 say "step cost on a 1,000,000-key string"
 "$bin/step_cost" "$steps" 2>/dev/null | sed 's/^/step./' >>"$results"
 
@@ -56,6 +58,8 @@ piece "start-up, memory and idle CPU beside a bare Qt window, with and without a
   "$here/startup.sh" "$quimbel" "$bin/bare_window" "$runs"
 piece "$passes repeat passes of 32 keys at each length, four busy loops, then \"Stop\"" \
   "$here/stall_soak.sh" "$quimbel" "$report" "$recording" "$passes"
+piece "the GUI thread held at the repeat, at each length" \
+  "$here/repeat_stalls.sh" "$quimbel" "$report" "$recording" "$build/tests/support/stall/stall_thread"
 piece "repeat at \"50 ms\" for $soak s" \
   "$here/repeat_soak.sh" "$quimbel" "$report" "$recording" "$soak"
 

@@ -23,7 +23,8 @@ constexpr int kKeyStringLength = 1'000'000;
 class SilentClipPlayer final : public quimbel::ClipPlayer {
  public:
   void Play(std::string_view, quimbel::SteadyClock::time_point) override {}
-  void Plan(quimbel::SteadyClock::time_point, std::span<const quimbel::PlannedStart>) override {}
+  void Plan(quimbel::SteadyClock::time_point, quimbel::SteadyClock::time_point,
+            std::span<const quimbel::PlannedStart>) override {}
 };
 
 double ThreadCpuUs() {

@@ -111,6 +111,27 @@ END {
         v(p "onsets") " tones heard of at least " v(p "expected_at_least") "; repeat gap worst " \
           ms3(p "repeat_worst_ms") "; " v(p "after_stop") " keys after \"Stop\"")
   }
+  for (k = 0; k < 2; k++) {
+    p = k ? "pwrestart.after." : "pwrestart.before."
+    row("PipeWire, \"100 ms\" repeated, 12 s " (k ? "from the keys heard again after its restart" : "before a restart") \
+          ": interval error, worst (mean), drift",
+        v(p "step_worst_samples") " samples (" ms3(p "step_mean_ms") "), drift " ms3(p "drift_ms"),
+        "goal: 0 (the grid holds)", v(p "step_count") " steps; repeat gap worst " v(p "repeat_worst_samples") " samples; 48 kHz")
+  }
+  for (len = 100; len >= 50; len -= 50) {
+    for (k = 0; k < 2; k++) {
+      held = k ? 1600 - 2 * len : 1000
+      for (j = 0; j < 3; j++) {
+        into = j == 0 ? 0 : j == 1 ? 100 : 300
+        p = "repeatstall." len "." into "." held "."
+        where = into ? sprintf("%.1f s into the wait", into / 1000) : "at the last key"
+        row("\"" len " ms\", \"1234\" repeated, GUI thread held " held " ms " where \
+              ": worst step, worst repeat gap, drift (48 kHz samples)",
+            v(p "step_worst_samples") ", " v(p "repeat_worst_samples") ", " v(p "drift_samples"),
+            "goal: 0 (the grid holds)", v(p "onsets") " onsets, heard " v(p "keys"))
+      }
+    }
+  }
 
   c1[0] = "Figure"; c2[0] = "Quimbel"; c3[0] = "Peer or limit (same run)"; c4[0] = "Notes"
   for (i = 0; i <= n; i++) {

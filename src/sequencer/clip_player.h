@@ -33,12 +33,14 @@ class ClipPlayer {
   // past. A name that finds no clip, or a missing sound output, is not reported.
   virtual void Play(std::string_view clip_name, SteadyClock::time_point moment) = 0;
 
-  // The starts that follow `from`, each a lead after its moment as Play places them,
-  // if nothing changes: they replace whatever was planned after `from`, so that a
-  // service that writes them ahead keeps them on time while the caller is held up. A
-  // later Play of the same clip at the same moment confirms a planned start. An empty
-  // plan means that nothing follows: no planned clip sounds after `from`.
-  virtual void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) = 0;
+  // The starts that follow `from` up to `until`, each a lead after its moment as Play
+  // places them, if nothing changes: they replace whatever was planned after `from`, so
+  // that a service that writes them ahead keeps them on time while the caller is held
+  // up. A later Play of the same clip at the same moment confirms a planned start; one
+  // up to `until` that the plan does not hold was taken back. An empty plan means that
+  // nothing follows: no planned clip sounds after `from`.
+  virtual void Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+                    std::span<const PlannedStart> starts) = 0;
 
   // Whether a plan is of use. A player that lays each clip down as it is played, on a
   // clock that never runs ahead of the player, holds nothing a plan could keep on time,

@@ -73,12 +73,13 @@ void SequencePlayer::Edit1Change() {
 void SequencePlayer::ChoiceChanged() { const PlanAfter plan(*this); }
 
 void SequencePlayer::Replan() {
-  // A step handled late belongs to a plan that the service already holds; what it
-  // would add now could no longer sound on time.
+  // A step handled late beyond the plan the service holds belongs to it; what it would
+  // add now could no longer sound on time.
   if (!window_.OnTime() || !sound_.WritesAhead()) return;
   const SteadyClock::time_point from = window_.Now();
-  sound_.Plan(from, PlanAhead(state_, window_, from));
-  window_.Planned(from + kPlanAhead);
+  const StepPlan plan = PlanAhead(state_, window_, from);
+  sound_.Plan(from, plan.until, plan.starts);
+  window_.Planned(plan.until);
 }
 
 void SequencePlayer::PlayCurrentTone() {

@@ -26,8 +26,13 @@ class StepMoment {
   // "now" for the player, given the clock's reading.
   Time Now(Time clock) const { return in_tick_ ? current_ : clock; }
 
-  // Whether the step being handled may plan the steps after it.
-  bool OnTime(Time clock) const { return clock - Now(clock) <= kPlanSlack; }
+  // Whether the step being handled may plan the steps after it: it is on time, or the
+  // plan the service holds still reaches well beyond the clock, so that what it adds
+  // lies ahead. Steps handled late after a stall thus carry the plan on, and a repeat's
+  // wait among them, which holds the thread once more, finds it covered.
+  bool OnTime(Time clock) const {
+    return clock - Now(clock) <= kPlanSlack || clock + kPlanSlack <= planned_until_;
+  }
 
   // The sound service has been given every step due up to `until`.
   void Planned(Time until) { planned_until_ = std::max(planned_until_, until); }

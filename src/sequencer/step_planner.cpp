@@ -13,7 +13,8 @@ class StartCollector final : public ClipPlayer {
   void Play(std::string_view clip_name, SteadyClock::time_point moment) override {
     starts.push_back({clip_name, moment});
   }
-  void Plan(SteadyClock::time_point, std::span<const PlannedStart>) override {}
+  void Plan(SteadyClock::time_point, SteadyClock::time_point,
+            std::span<const PlannedStart>) override {}
 
   std::vector<PlannedStart> starts;
 };
@@ -33,6 +34,7 @@ class PlanWindow final : public WindowPort {
   }
 
   VirtualEventLoop& Loop() { return loop_; }
+  Millis Waited() const { return waited_; }
 
   std::u32string KeyText() const override { return real_.KeyText(); }
   std::int32_t KeyTextLength() const override { return real_.KeyTextLength(); }
@@ -45,7 +47,10 @@ class PlanWindow final : public WindowPort {
   SteadyClock::time_point Now() const override {
     return zero_ + (AtMillis(loop_.Moment()) - AtMillis(0));
   }
-  void BlockingWait(int milliseconds) override { loop_.BlockingWait(milliseconds); }
+  void BlockingWait(int milliseconds) override {
+    loop_.BlockingWait(milliseconds);
+    waited_ += milliseconds;
+  }
   // The plan's own steps plan nothing further.
   bool OnTime() const override { return false; }
   void Planned(SteadyClock::time_point) override {}
@@ -77,19 +82,23 @@ class PlanWindow final : public WindowPort {
   VirtualTimer timer1_;
   VirtualTimer timer2_;
   SteadyClock::time_point zero_;
+  Millis waited_ = 0;
 };
 
 }  // namespace
 
-std::vector<PlannedStart> PlanAhead(const SequencerState& state, WindowPort& window,
-                                    SteadyClock::time_point from) {
+StepPlan PlanAhead(const SequencerState& state, WindowPort& window, SteadyClock::time_point from) {
   SequencePlayer* player = nullptr;
   PlanWindow plan_window(window, from, player);
   StartCollector collector;
   SequencePlayer ahead(plan_window, collector, state);
   player = &ahead;
-  plan_window.Loop().RunUntil(kPlanAhead.count());
-  return std::move(collector.starts);
+  // Every pass has steps besides its wait, so this ends.
+  for (Millis end = kPlanAhead.count(); plan_window.Loop().Now() < end;
+       end = kPlanAhead.count() + plan_window.Waited()) {
+    plan_window.Loop().RunUntil(end);
+  }
+  return {std::move(collector.starts), plan_window.Now()};
 }
 
 }  // namespace quimbel

@@ -15,12 +15,18 @@ namespace quimbel {
 struct SequencerState;
 
 // Longer than a stall the sound should ride out (a second) plus the longest step, the
-// 600 ms from the last key of a pass to the first of the next.
+// 600 ms from the last key of a pass to the first of the next. The repeat's waits in
+// it do not count: a stall that ends in one holds the thread for the whole wait after
+// it, so the plan reaches that much further.
 inline constexpr std::chrono::milliseconds kPlanAhead{1600};
 
-// The clips the player in `state`, behind `window`, starts after `from` and up to
-// kPlanAhead later, with their moments.
-std::vector<PlannedStart> PlanAhead(const SequencerState& state, WindowPort& window,
-                                    SteadyClock::time_point from);
+struct StepPlan {
+  std::vector<PlannedStart> starts;
+  SteadyClock::time_point until;  // the steps up to here are planned
+};
+
+// The clips the player in `state`, behind `window`, starts after `from`, with their
+// moments, for kPlanAhead of the thread's time beyond its blocking waits.
+StepPlan PlanAhead(const SequencerState& state, WindowPort& window, SteadyClock::time_point from);
 
 }  // namespace quimbel

@@ -11,9 +11,10 @@ void DeferredClipPlayer::Play(std::string_view clip_name, SteadyClock::time_poin
   player_->Play(clip_name, moment);
 }
 
-void DeferredClipPlayer::Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) {
+void DeferredClipPlayer::Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+                              std::span<const PlannedStart> starts) {
   Open();
-  player_->Plan(from, starts);
+  player_->Plan(from, until, starts);
 }
 
 }  // namespace quimbel

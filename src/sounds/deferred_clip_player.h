@@ -21,7 +21,8 @@ class DeferredClipPlayer final : public ClipPlayer {
 
   // A clip asked for before Open() makes the service first, so no key goes unheard.
   void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
-  void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) override;
+  void Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+            std::span<const PlannedStart> starts) override;
 
  private:
   Factory make_;

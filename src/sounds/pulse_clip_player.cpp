@@ -24,14 +24,15 @@ void PulseClipPlayer::Play(std::string_view clip_name, SteadyClock::time_point m
   if (!samples.empty()) service_->Start(samples, moment);
 }
 
-void PulseClipPlayer::Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) {
+void PulseClipPlayer::Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+                           std::span<const PlannedStart> starts) {
   std::vector<QueuedStart> queued;
   queued.reserve(starts.size());
   for (const PlannedStart& start : starts) {
     const std::span<const std::uint8_t> samples = SamplesOf(start.clip_name);
     if (!samples.empty()) queued.push_back({samples, start.moment});
   }
-  service_->Plan(from, std::move(queued));
+  service_->Plan(from, until, std::move(queued));
 }
 
 }  // namespace quimbel

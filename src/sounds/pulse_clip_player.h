@@ -17,7 +17,8 @@ class PulseClipPlayer final : public ClipPlayer {
   PulseClipPlayer& operator=(const PulseClipPlayer&) = delete;
 
   void Play(std::string_view clip_name, SteadyClock::time_point moment) override;
-  void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) override;
+  void Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+            std::span<const PlannedStart> starts) override;
 
  private:
   class Service;

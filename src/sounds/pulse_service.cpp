@@ -2,9 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <limits>
 
-#include "sequencer/step_planner.h"
 #include "sounds/clip_set.h"
 #include "sounds/pulse_service_private.h"
 #include "sounds/wav_format.h"
@@ -21,33 +19,10 @@ using namespace std::chrono_literals;
 // ahead (a null sink's block is about 10 ms) and the timers' ticks and the sound
 // thread waking late on a busy machine; only later than that a key is late.
 constexpr microseconds kLead = 30ms;
-// What the sink has rendered cannot change: a late clip goes this far beyond it, time
-// for our write to reach the server.
-constexpr microseconds kWriteMargin = 2ms;
 // Generous, since a clip is placed by rewriting what is buffered: a long buffer rides
 // out a late client thread without delaying the starts.
 constexpr microseconds kBufferTarget = 60ms;
-// How far the server's timing may stray before the start mapping follows it (beyond
-// what the anchor and the server's interpolated timing can be off by, a sink's block
-// and more), and how far it follows at one start: one clip sample, so that no interval
-// between starts moves by more. Only a sound card's clock drifting over a long run of
-// sound goes that far.
-constexpr microseconds kClockTolerance = 20ms;
-constexpr microseconds kClockStep = 125us;
-// The server's interpolated timing is unreliable for a while after a stream starts.
-constexpr auto kTimingSettles = 1s;
-// How far the server's first reports of a new stream may be from its anchor before the
-// mapping is taken from them (see TakeTiming): beyond what a report can be off by (PipeWire reports
-// the read position in its graph's periods, some 20 ms, and was seen 40 ms off).
-constexpr microseconds kAnchorTolerance = 50ms;
-// How long the largest sink latency reported while playing stands (see SinkReach):
-// longer than the server's reports are apart (1.5 s at most).
-constexpr microseconds kLatencyMemory = 2s;
 constexpr std::int64_t kSilenceBeforeCork = kClipSampleRate * 3 / 2;
-// A missing server is tried again at the first start this long after the last try: the
-// keys come back soon after the server does, and a refused connection costs next to
-// nothing; with nothing playing there are no starts and no tries.
-constexpr auto kReconnectDelay = 1s;
 
 // Who is playing, for the desktop's mixer and for the server, which remembers the
 // output chosen for it. The id and icon are those the desktop entry installs. The role
@@ -78,8 +53,7 @@ std::uint32_t BytesFor(microseconds span) {
 
 }  // namespace
 
-PulseClipPlayer::Service::Service()
-    : reach_(kLatencyMemory), clock_(kClipSampleRate, kClockTolerance, kClockStep) {
+PulseClipPlayer::Service::Service() : life_(kClipSampleRate) {
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   mainloop_ = pa_threaded_mainloop_new();
   if (mainloop_ == nullptr || wake_fd_ < 0) return;
@@ -113,8 +87,9 @@ void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples,
   Wake();
 }
 
-void PulseClipPlayer::Service::Plan(SteadyClock::time_point from, std::vector<QueuedStart> starts) {
-  queue_.Put(QueuedPlan{from, std::move(starts)});
+void PulseClipPlayer::Service::Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+                                    std::vector<QueuedStart> starts) {
+  queue_.Put(QueuedPlan{from, until, std::move(starts)});
   Wake();
 }
 
@@ -137,9 +112,7 @@ void PulseClipPlayer::Service::HandleWake() {
   for (StartQueue::Item& item : queue_.TakeAll()) pending_.push_back(std::move(item));
   if (context_ != nullptr && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) Disconnect();
   if (stream_ != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) Disconnect();
-  if (context_ == nullptr && (!last_connect_ || Clock::now() - *last_connect_ >= kReconnectDelay)) {
-    Connect();
-  }
+  if (context_ == nullptr && life_.MayConnect(SinceEpoch(Clock::now()))) Connect();
   if (StreamReady()) {
     TakeQueued();
   } else {
@@ -151,7 +124,7 @@ void PulseClipPlayer::Service::HandleWake() {
 void PulseClipPlayer::Service::Connect() {
   // Built on this thread, beside the window's first paint, and before the first start.
   AllClips();
-  last_connect_ = Clock::now();
+  life_.Connecting(SinceEpoch(Clock::now()));
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop_);
   pa_proplist* who = Identity();
   context_ = pa_context_new_with_proplist(api, kApplicationName, who);
@@ -163,6 +136,7 @@ void PulseClipPlayer::Service::Connect() {
 }
 
 void PulseClipPlayer::Service::Disconnect() {
+  life_.Lost();
   if (stream_ != nullptr) {
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -203,13 +177,8 @@ void PulseClipPlayer::Service::OpenStream() {
   const auto flags =
       static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
                                      PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-  corked_ = true;
   written_ = 0;
-  reach_.Clear();
-  checked_ = Checked::Played;
-  heard_.reset();
   schedule_.Clear();
-  fresh_ = true;
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -221,33 +190,46 @@ bool PulseClipPlayer::Service::StreamReady() const {
 }
 
 void PulseClipPlayer::Service::OnStreamState(pa_stream* stream, void* self) {
+  if (pa_stream_get_state(stream) != PA_STREAM_READY) return;
+  auto* service = static_cast<Service*>(self);
+  service->life_.Opened();
   // A start that came while connecting is placed as if the stream had been there.
-  if (pa_stream_get_state(stream) == PA_STREAM_READY) static_cast<Service*>(self)->TakeQueued();
+  service->TakeQueued();
 }
 
 void PulseClipPlayer::Service::TakeQueued() {
   if (pending_.empty()) return;
-  std::vector<StartQueue::Item> items = std::exchange(pending_, {});
-  const Clock::time_point now = Clock::now();
-  const bool sounds = std::ranges::any_of(items, [](const StartQueue::Item& item) {
+  const bool sounds = std::ranges::any_of(pending_, [](const StartQueue::Item& item) {
     const auto* plan = std::get_if<QueuedPlan>(&item);
     return plan == nullptr || !plan->starts.empty();
   });
-  if (corked_ && !sounds) return;  // nothing was planned: nothing to take back either
-  // The clock follows the server's time once the stream has run a while, and on a new
-  // stream not before the server has reported it played: until then that time stands.
-  if (corked_) {
+  const bool corked = life_.Current() == StreamLife::Phase::Corked;
+  // Waits for the report the cork asked for (OnCorked), which takes them.
+  if (corked && sounds && !life_.MayUncork()) return;
+  std::vector<StartQueue::Item> items = std::exchange(pending_, {});
+  const Clock::time_point now = Clock::now();
+  if (corked && !sounds) return;  // nothing was planned: nothing to take back either
+  if (corked) {
     Uncork(now);
-  } else if (pa_usec_t heard = 0; checked_ == Checked::Played &&
-                                  now - uncorked_at_ >= kTimingSettles &&
-                                  pa_stream_get_time(stream_, &heard) == 0) {
-    clock_.Correct(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
+  } else {
+    FollowServer(now);
   }
-  // On a new stream, what fell due before it was there, or before the server plays
-  // it, is not played late: the sound joins the plan where it stands.
-  const StreamSchedule::Late late =
-      fresh_ ? StreamSchedule::Late::Skip : StreamSchedule::Late::Follow;
-  const std::int64_t soonest = Soonest(now);
+  Place(items, now);
+}
+
+void PulseClipPlayer::Service::FollowServer(Clock::time_point now) {
+  // Not asked before: the library's time never goes back, so a reading taken while a
+  // new stream's timing is still unsettled would hold it too late for good.
+  if (!life_.Follows(SinceEpoch(now))) return;
+  if (pa_usec_t heard = 0; pa_stream_get_time(stream_, &heard) == 0) {
+    life_.Follow(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
+  }
+}
+
+void PulseClipPlayer::Service::Place(const std::vector<StartQueue::Item>& items,
+                                     Clock::time_point now) {
+  const StreamSchedule::Late late = life_.Late();
+  const std::int64_t soonest = life_.Soonest(SinceEpoch(now));
   std::int64_t changed = ClipTimeline::kUnchanged;
   for (const StartQueue::Item& item : items) {
     if (const auto* start = std::get_if<QueuedStart>(&item)) {
@@ -261,9 +243,9 @@ void PulseClipPlayer::Service::TakeQueued() {
       starts.reserve(plan.starts.size());
       for (const QueuedStart& each : plan.starts)
         starts.push_back({each.samples, Timed(each.moment)});
-      changed = std::min(changed, schedule_.Plan(SinceEpoch(plan.from).count(),
-                                                 SinceEpoch(plan.from + kPlanAhead).count(), starts,
-                                                 soonest, late));
+      changed =
+          std::min(changed, schedule_.Plan(SinceEpoch(plan.from).count(),
+                                           SinceEpoch(plan.until).count(), starts, soonest, late));
     }
   }
   // The plan is written ahead whole, so that a stall of this thread or of the whole
@@ -274,74 +256,55 @@ void PulseClipPlayer::Service::TakeQueued() {
 }
 
 StreamSchedule::Timed PulseClipPlayer::Service::Timed(SteadyClock::time_point moment) const {
-  return {SinceEpoch(moment).count(), clock_.PositionAt(SinceEpoch(moment) + kLead)};
-}
-
-std::int64_t PulseClipPlayer::Service::Soonest(Clock::time_point now) {
-  // Never before what the server said it had read: that is gone, whatever the mapping.
-  return std::max(clock_.PositionAt(reach_.Reach(SinceEpoch(now)) + kWriteMargin),
-                  heard_ ? heard_->position : std::numeric_limits<std::int64_t>::min());
+  return {SinceEpoch(moment).count(), life_.PositionAt(SinceEpoch(moment) + kLead)};
 }
 
 void PulseClipPlayer::Service::Uncork(Clock::time_point now) {
-  // Corked, the server's read position stands still and is the next thing the sink
-  // takes, once what it has already rendered ahead (its latency) has played. (The
-  // interpolated stream time is not to be trusted before the stream has run a while.)
-  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-  const bool known = timing != nullptr && timing->read_index_corrupt == 0;
-  const microseconds ahead(known ? timing->sink_usec : 0);
-  clock_.Anchor(known ? timing->read_index / kBytesPerSample : written_, SinceEpoch(now) + ahead);
+  life_.Uncork(SinceEpoch(now), written_, LatestReport(now));
   pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
   if (op != nullptr) pa_operation_unref(op);
-  corked_ = false;
-  uncorked_at_ = now;
-  // A new stream's anchor came from nothing or from a server just started: it is
-  // checked (TakeTiming). Later runs of sound anchor on a stream the server has
-  // reported playing, as before.
-  if (fresh_) checked_ = Checked::Nothing;
-  heard_.reset();
 }
 
 void PulseClipPlayer::Service::OnTiming(pa_stream*, void* self) {
   static_cast<Service*>(self)->TakeTiming();
 }
 
-void PulseClipPlayer::Service::TakeTiming() {
+std::optional<StreamLife::Report> PulseClipPlayer::Service::LatestReport(
+    Clock::time_point now) const {
+  // The raw report, not pa_stream_get_time, which stands still while the stream is not
+  // played and never goes back.
   const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-  if (timing == nullptr) return;
-  const Clock::time_point now = Clock::now();
-  // The report was current at its timestamp; what the sink takes next is heard its
-  // latency later. (The raw report, not pa_stream_get_time, which stands still while
-  // the stream is not played and never goes back.)
-  const microseconds current = SinceEpoch(now) - microseconds(pa_timeval_age(&timing->timestamp));
-  const microseconds latency(timing->sink_usec);
-  reach_.Report(current, latency, timing->playing != 0);
-  // A read index from before the last cork or uncork is no measure of the stream now.
-  if (corked_ || timing->read_index_corrupt != 0) return;
-  heard_ = StreamClock::Heard{timing->read_index / kBytesPerSample, current + latency};
-  // A new stream's anchor was taken at its first uncork from nothing at all, no report
-  // having come yet. After a server restart, a sink that a recorder on its monitor
-  // held at a long latency plays out what it had rendered before (well over a second,
-  // shortened in steps as it rewinds) before it takes anything of ours, so the new
-  // stream is heard that much later than its anchor says, and every key would lag the
-  // window by it until the stream corks. So the anchor is checked at the server's first
-  // report after that uncork (nothing placed yet is heard late) and at its first report
-  // of the stream played (where it really is heard), once each: never whenever the
-  // timing strays, which an underrun, a stall or a report from before a cork would make
-  // it do.
-  const bool played = timing->playing != 0;
-  if (checked_ == Checked::Played || (checked_ == Checked::Reported && !played)) return;
-  checked_ = played ? Checked::Played : Checked::Reported;
-  if (played) fresh_ = false;
-  if (!clock_.Near(*heard_, kAnchorTolerance)) Reanchor(*heard_, now);
+  if (timing == nullptr) return std::nullopt;
+  StreamLife::Report report{
+      .current = SinceEpoch(now) - microseconds(pa_timeval_age(&timing->timestamp)),
+      .latency = microseconds(timing->sink_usec),
+      .read = std::nullopt,
+      .playing = timing->playing != 0,
+  };
+  if (timing->read_index_corrupt == 0) report.read = timing->read_index / kBytesPerSample;
+  return report;
 }
 
-void PulseClipPlayer::Service::Reanchor(StreamClock::Heard heard, Clock::time_point now) {
-  clock_.Anchor(heard.position, heard.at);
+void PulseClipPlayer::Service::TakeTiming() {
+  const Clock::time_point now = Clock::now();
+  if (const std::optional<StreamLife::Report> report = LatestReport(now)) {
+    if (life_.Take(*report)) PlaceAgain(now);
+  }
+  if (StreamReady()) TakeQueued();  // starts that waited for this report
+}
+
+void PulseClipPlayer::Service::OnCorked(pa_stream* stream, int success, void* self) {
+  if (success == 0) return;
+  static_cast<Service*>(self)->life_.CorkTaken();
+  pa_operation* op = pa_stream_update_timing_info(stream, nullptr, nullptr);
+  if (op != nullptr) pa_operation_unref(op);
+}
+
+void PulseClipPlayer::Service::PlaceAgain(Clock::time_point now) {
   // The plan is placed again by the moments it was asked for, and what now falls due
   // before the soonest position is left out, as when a new stream joins the plan;
   // what the server may have taken stays.
-  const std::int64_t soonest = Soonest(now);
+  const std::int64_t soonest = life_.Soonest(SinceEpoch(now));
   std::vector<StreamSchedule::Planned> again;
   for (const ClipTimeline::Clip& clip : schedule_.Timeline().Clips()) {
     if (clip.first < soonest) continue;
@@ -354,11 +317,11 @@ void PulseClipPlayer::Service::Reanchor(StreamClock::Heard heard, Clock::time_po
 void PulseClipPlayer::Service::OnWritable(pa_stream*, std::size_t bytes, void* self) {
   auto* service = static_cast<Service*>(self);
   service->WriteUpTo(service->written_ + static_cast<std::int64_t>(bytes) / kBytesPerSample);
-  if (!service->corked_ &&
+  if (service->life_.Current() != StreamLife::Phase::Corked &&
       service->written_ >= service->schedule_.Timeline().End() + kSilenceBeforeCork) {
-    pa_operation* op = pa_stream_cork(service->stream_, 1, nullptr, nullptr);
+    pa_operation* op = pa_stream_cork(service->stream_, 1, &Service::OnCorked, service);
     if (op != nullptr) pa_operation_unref(op);
-    service->corked_ = true;
+    service->life_.Cork();
     service->schedule_.Corked(SinceEpoch(Clock::now()).count());
   }
 }

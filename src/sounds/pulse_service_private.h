@@ -1,9 +1,10 @@
-// The PulseAudio side of PulseClipPlayer, private to it. Start and Plan are called on
-// the GUI thread and only queue what they are given and wake the client thread;
-// everything else runs on that thread: connecting (and, after a failure, reconnecting
-// no more often than every few seconds), placing each clip in the stream a fixed lead
-// after its moment and writing the plan ahead, and corking the stream when it has been
-// silent for a while.
+// The PulseAudio side of PulseClipPlayer, private to it: the client library's calls.
+// Start and Plan are called on the GUI thread and only queue what they are given and
+// wake the client thread; everything else runs on that thread: connecting (and, after
+// a failure, again at a start no sooner than a second later), placing each clip in the
+// stream a fixed lead after its moment and writing the plan ahead, and corking the
+// stream when it has been silent for a while. What follows from the server's reports
+// is StreamLife's.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -15,9 +16,8 @@
 #include <vector>
 
 #include "sounds/pulse_clip_player.h"
-#include "sounds/sink_reach.h"
 #include "sounds/start_queue.h"
-#include "sounds/stream_clock.h"
+#include "sounds/stream_life.h"
 #include "sounds/stream_schedule.h"
 
 namespace quimbel {
@@ -32,8 +32,9 @@ class PulseClipPlayer::Service {
   // Plays these S16LE samples at the clip rate from `moment` plus the lead on, cutting
   // off the clip before.
   void Start(std::span<const std::uint8_t> samples, SteadyClock::time_point moment);
-  // These starts, and no others, follow `from`.
-  void Plan(SteadyClock::time_point from, std::vector<QueuedStart> starts);
+  // These starts, and no others, follow `from` up to `until`.
+  void Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+            std::vector<QueuedStart> starts);
 
  private:
   using Clock = SteadyClock;
@@ -44,6 +45,8 @@ class PulseClipPlayer::Service {
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnTiming(pa_stream* stream, void* self);
+  // The server has taken the cork: a report of the corked stream is asked for.
+  static void OnCorked(pa_stream* stream, int success, void* self);
 
   void Wake();
   void HandleWake();
@@ -52,17 +55,20 @@ class PulseClipPlayer::Service {
   void OpenStream();
   bool StreamReady() const;
   void TakeQueued();
+  // The stream's mapping follows the server's own time, once it has run a while.
+  void FollowServer(Clock::time_point now);
+  // Lays the starts and plans taken from the queue into the stream.
+  void Place(const std::vector<StartQueue::Item>& items, Clock::time_point now);
   // A moment and the stream position it is due at.
   StreamSchedule::Timed Timed(SteadyClock::time_point moment) const;
   void Uncork(Clock::time_point now);
   // A timing report from the server: how far the sink has rendered, and where the
   // stream is heard.
   void TakeTiming();
-  // The server's first report after a new stream's uncork, or of it played, says it is
-  // heard at `heard` rather than where the anchor put it: the mapping is taken from the
-  // server, and the plan is placed again by its moments.
-  void Reanchor(StreamClock::Heard heard, Clock::time_point now);
-  std::int64_t Soonest(Clock::time_point now);
+  // The server's latest timing report, if it has sent one.
+  std::optional<StreamLife::Report> LatestReport(Clock::time_point now) const;
+  // The mapping was taken from the server: the plan is placed again by its moments.
+  void PlaceAgain(Clock::time_point now);
   void WriteUpTo(std::int64_t position);
   void RewriteFrom(std::int64_t position);
 
@@ -74,17 +80,9 @@ class PulseClipPlayer::Service {
   pa_io_event* wake_event_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  std::optional<Clock::time_point> last_connect_;
-  bool corked_ = true;
-  bool fresh_ = true;  // the server has not reported this stream played yet
-  Clock::time_point uncorked_at_;
-  // What the server has reported of a new stream since its first uncork.
-  enum class Checked { Nothing, Reported, Played } checked_ = Checked::Played;
-  std::optional<StreamClock::Heard> heard_;  // by the server's latest report
-  std::int64_t written_ = 0;                 // stream position after the last sample written
-  SinkReach reach_;
+  StreamLife life_;
+  std::int64_t written_ = 0;  // stream position after the last sample written
   StreamSchedule schedule_;
-  StreamClock clock_;
   std::vector<std::uint8_t> buffer_;
 };
 

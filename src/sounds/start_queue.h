@@ -20,6 +20,7 @@ struct QueuedStart {
 
 struct QueuedPlan {
   SteadyClock::time_point from;
+  SteadyClock::time_point until;
   std::vector<QueuedStart> starts;
 };
 

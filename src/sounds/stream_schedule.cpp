@@ -28,6 +28,7 @@ std::int64_t StreamSchedule::StartAtOnce(ClipTimeline::Samples samples, std::int
 std::int64_t StreamSchedule::Plan(std::int64_t from, std::int64_t until,
                                   std::span<const Planned> starts, std::int64_t soonest,
                                   Late late) {
+  const std::int64_t planned_before = planned_to_;
   planned_to_ = std::max(planned_to_, until);
   // A plan made at a click counts its moments from a clock read a little after the
   // click's timers were set: a start planned a little after `from` is this step's own.
@@ -35,10 +36,14 @@ std::int64_t StreamSchedule::Plan(std::int64_t from, std::int64_t until,
   std::vector<ClipTimeline::Clip> planned;
   for (const Planned& start : starts) {
     if (start.at.moment <= after) continue;
+    const bool due = start.at.due + lateness_ < soonest;
     if (const ClipTimeline::Clip* same =
             timeline_.Find(start.samples, start.at.moment, kSameMoment)) {
       planned.push_back(*same);
-    } else if (late == Late::Skip && start.at.due + lateness_ < soonest) {
+    } else if (due && (late == Late::Skip || start.at.moment <= planned_before)) {
+      // Left out where a new stream joins the plan; and a start an earlier plan held
+      // that is due and gone was heard: a step handled late after a stall plans again
+      // what the sink has already played.
       continue;
     } else {
       planned.push_back({start.samples, Place(start.at, soonest, late), start.at.moment});

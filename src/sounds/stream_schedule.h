@@ -49,7 +49,8 @@ class StreamSchedule {
                            std::int64_t soonest);
 
   // The starts after the moment `from` and up to `until` replace whatever was planned
-  // after `from`. Returns the first position whose sound changed.
+  // after `from`; one an earlier plan reached that is due and no longer placed was
+  // heard, and plays nothing. Returns the first position whose sound changed.
   std::int64_t Plan(std::int64_t from, std::int64_t until, std::span<const Planned> starts,
                     std::int64_t soonest, Late late = Late::Follow);
 

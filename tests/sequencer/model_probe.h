@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sequencer/headless_window.h"
-#include "sequencer/window_port.h"
+#include "support/forwarding_window.h"
 
 namespace quimbel::testing {
 
@@ -28,24 +28,15 @@ struct Observations {
   }
 };
 
-class ProbeWindow final : public WindowPort {
+class ProbeWindow final : public ForwardingWindow {
  public:
-  ProbeWindow(HeadlessWindow& window, Observations& seen) : window_(window), seen_(seen) {}
+  ProbeWindow(HeadlessWindow& window, Observations& seen)
+      : ForwardingWindow(window), window_(window), seen_(seen) {}
 
-  std::u32string KeyText() const override { return window_.KeyText(); }
-  std::int32_t KeyTextLength() const override { return window_.KeyTextLength(); }
   char32_t KeyAt(std::int32_t position) const override {
     if (!planning_) seen_.key_reads.push_back({position, window_.KeyTextLength()});
     return window_.KeyAt(position);
   }
-  void SetKeyText(std::u32string_view text) override { window_.SetKeyText(text); }
-  void SetCaption(Caption control, std::string_view text) override {
-    window_.SetCaption(control, text);
-  }
-  bool IsChecked(Choice control) const override { return window_.IsChecked(control); }
-  Timer& Timer1() override { return window_.Timer1(); }
-  Timer& Timer2() override { return window_.Timer2(); }
-  SteadyClock::time_point Now() const override { return window_.Now(); }
   void BlockingWait(int milliseconds) override {
     seen_.waits.push_back(milliseconds);
     window_.BlockingWait(milliseconds);

@@ -73,7 +73,7 @@ TEST_P(PlanHolds, EveryPlannedStartComesAndNoOther) {
     const auto& plan = h.sound.plans[i];
     const Millis from = MillisOf(plan.from);
     // A later plan made at another moment replaces this one from there on.
-    Millis reach = from + kPlanAhead.count();
+    Millis reach = MillisOf(plan.until);
     for (std::size_t j = i + 1; j < h.sound.plans.size(); ++j) {
       const Millis later = MillisOf(h.sound.plans[j].from);
       if (later > from) {
@@ -109,13 +109,14 @@ TEST(PlanAhead, PlanMadeBetweenMillisecondsKeepsTheTimersGrid) {
     h.Run(420);
     const SteadyClock::time_point from = AtMillis(420) + into;
     std::vector<std::pair<SteadyClock::time_point, std::string>> planned;
-    for (const PlannedStart& start : PlanAhead(h.state(), h.window(), from)) {
+    const StepPlan plan = PlanAhead(h.state(), h.window(), from);
+    for (const PlannedStart& start : plan.starts) {
       planned.emplace_back(start.moment, start.clip_name);
     }
     h.Run(20'000);
     std::vector<std::pair<SteadyClock::time_point, std::string>> came;
     for (const auto& start : h.sound.starts) {
-      if (start.moment > from && start.moment <= from + kPlanAhead) {
+      if (start.moment > from && start.moment <= plan.until) {
         came.emplace_back(start.moment, start.clip);
       }
     }

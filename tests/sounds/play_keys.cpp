@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         coming.push_back({quimbel::ClipName(*row, set), moment_of(j)});
       }
     }
-    player.Plan(from, coming);
+    player.Plan(from, from + quimbel::kPlanAhead, coming);
   };
   plan(0, quimbel::SteadyClock::now());
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -49,6 +49,18 @@ TEST(StreamSchedule, ALateConfirmationOfAStartAlreadyHeardPlaysNothing) {
   EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{2400}));
 }
 
+TEST(StreamSchedule, ALatePlanOfStartsAlreadyHeardPlaysNothingAndKeepsTheGrid) {
+  StreamSchedule schedule;
+  const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300), PlanA(500)};
+  schedule.Plan(0, 1600'000, plan, 0);
+  schedule.ForgetBefore(4000);  // the first two have played
+  // The step at 0 ms, handled only now after a stall, plans what it planned before
+  // and one more.
+  const StreamSchedule::Planned again[] = {PlanA(100), PlanA(300), PlanA(500), PlanA(1700)};
+  EXPECT_EQ(schedule.Plan(0, 1700'000, again, 3000), 1700 * 8);
+  EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{4000, 13600}));
+}
+
 TEST(StreamSchedule, AnEmptyPlanTakesBackEveryPlannedStartAfterItsMoment) {
   StreamSchedule schedule;
   const StreamSchedule::Planned plan[] = {PlanA(100), PlanA(300), PlanA(500)};

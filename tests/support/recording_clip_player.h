@@ -25,8 +25,9 @@ class RecordingClipPlayer final : public ClipPlayer {
         {std::string(clip_name), moment, SteadyClock::now(), observe ? observe() : std::string()});
   }
 
-  void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) override {
-    plans.push_back({from, {starts.begin(), starts.end()}});
+  void Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+            std::span<const PlannedStart> starts) override {
+    plans.push_back({from, until, {starts.begin(), starts.end()}});
   }
 
   std::vector<std::string> Clips() const {
@@ -41,6 +42,7 @@ class RecordingClipPlayer final : public ClipPlayer {
   std::vector<Start> starts;
   struct Planned {
     SteadyClock::time_point from;
+    SteadyClock::time_point until;
     std::vector<PlannedStart> starts;
   };
   std::vector<Planned> plans;

@@ -27,8 +27,9 @@ class CountedStarts final : public ClipPlayer {
     if (window != nullptr) shown = HeadlessWindowTestAccess::CaptionOf(*window, Caption::Label1);
     sound_.Play(clip_name, moment);
   }
-  void Plan(SteadyClock::time_point from, std::span<const PlannedStart> starts) override {
-    sound_.Plan(from, starts);
+  void Plan(SteadyClock::time_point from, SteadyClock::time_point until,
+            std::span<const PlannedStart> starts) override {
+    sound_.Plan(from, until, starts);
   }
   bool WritesAhead() const override { return sound_.WritesAhead(); }
 

@@ -18,7 +18,8 @@ sequence='147*2580369#ABCD'
 # PipeWire's capture path alone scatters onsets by about 0.75 ms; allowed 3 ms, in
 # recorded samples.
 tolerance=144
-# Generous for the sanitizer build; the sound service retries every few seconds.
+# Generous for the sanitizer build; the sound service tries again at a start a second
+# or more after its last try.
 reconnect_limit=15
 
 fail() {

@@ -5,7 +5,9 @@
 # (SIGSTOP, 120 ms and 500 ms). The sink's recording must hold every key, in order, each
 # start on the nominal grid to within 12 recorded samples (0.25 ms). Then a stall of
 # the GUI thread longer than the plan written ahead (2.5 s): every key still heard, in
-# order and whole, and no key before its full step.
+# order and whole, and no key before its full step. Last, at the repeat: "1234" with
+# the repeat box ticked, the GUI thread held 1 s at the first pass's last key, or 0.1 s
+# or 0.3 s into the wait after it, then four passes: the grid may not move.
 set -euo pipefail
 program=$1 report=$2 stall_thread=$3
 source "$(dirname "$0")/../../../scripts/lib/services.sh"
@@ -68,4 +70,34 @@ for length in 100 50; do
   done
 done
 pass 100 gui 2500 whole || { echo "  FAIL: a key lost, cut or early" >&2; status=1; }
+
+form_type_keys 1234
+form_click_repeat
+interval=100 # " OK " starts the first key two intervals after it, the last key's length
+for length in 100 50; do
+  if [ "$length" = 50 ]; then form_click_50ms; else form_click_100ms; fi
+  for into in 0 100 300; do
+    from=$(recorded_bytes "$recording")
+    form_click_ok
+    sleep "$(awk -v t=$((2 * interval + 6 * length + into)) 'BEGIN { print t / 1000 }')"
+    stall gui 1000
+    sleep "$(awk -v t=$((4 * (7 * length + 500))) 'BEGIN { print t / 1000 }')"
+    form_click_clear # "Stop"
+    interval=$length
+    sleep 0.5
+    recorded_since "$recording" "$from" "$services_dir/pass.raw"
+    onsets=0 heard=- worst=99999 gap=99999 drift=99999
+    eval "$("$report" intervals "$services_dir/pass.raw" |
+      awk '$1 == "onsets" { print "onsets=" $2 } $1 == "keys" { print "heard=" $2 }
+           $1 == "drift_samples" { print "drift=" $2 } $1 == "step_worst_samples" { print "worst=" $2 }
+           $1 == "repeat_worst_samples" { print "gap=" $2 }')"
+    echo "\"$length ms\" repeated, gui thread held 1000 ms ${into} ms after the last key: heard" \
+      "$heard, worst step error $worst samples, repeat gap $gap, drift $drift"
+    if [ "$onsets" -lt 16 ] || [[ "$(printf '1234%.0s' $(seq 20))" != "$heard"* ]] ||
+      [ "${worst#-}" -gt 12 ] || [ "${gap#-}" -gt 12 ] || [ "${drift#-}" -gt 12 ]; then
+      echo "  FAIL: the grid moved or a key was lost" >&2
+      status=1
+    fi
+  done
+done
 exit $status

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real program on PipeWire (its own server, null sink and display): a repeating
+# pass of 16 keys at "100 ms", its intervals measured over 12 s of the sink's
+# recording, then PipeWire killed and started again and the same measured once the
+# keys are heard again. Prints "name value" lines.
+# Usage: pipewire_restart.sh QUIMBEL RECORDING_REPORT
+set -uo pipefail
+program=$1 report=$2
+here=$(dirname "$0")
+. "$here/../../scripts/lib/services.sh"
+. "$here/../../scripts/lib/window.sh"
+trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
+# pipewire-pulse feeds a recorder from a thread that is not realtime (see e2e.pipewire).
+record_latency_ms=200
+sequence='147*2580369#ABCD'
+
+# Records 12 s into $1 and prints its intervals under prefix $2.
+measure() {
+  record_start "$1"
+  recorded_wait "$1" 12
+  record_stop
+  "$report" intervals "$1" | awk -v p="$2" '
+    $1 ~ /^(step_count|step_worst_samples|step_mean_ms|repeat_worst_samples|drift_ms)$/ {
+      print p $1, $2 }'
+}
+
+pipewire_start || { echo "pipewire_restart: PipeWire did not start" >&2; exit 1; }
+xvfb_start
+form_learn "$program" || { echo "pipewire_restart: no controls found on the accessibility bus" >&2; exit 1; }
+app_start "$program"
+form_find || { echo "pipewire_restart: no window" >&2; exit 1; }
+form_click_sounds # off, so only the player sounds
+form_type_keys "$sequence"
+form_click_repeat
+form_click_ok
+sleep 1
+measure "$services_dir/before.raw" pwrestart.before.
+pipewire_stop
+sleep 3
+pipewire_start || { pipewire_stop && pipewire_start; } || exit 1
+# Measured from the first keys heard again.
+recorded=$services_dir/back.raw
+record_start "$recorded"
+recorded_until "$recorded" 20 heard_at_least "$recorded" 4 || exit 1
+record_stop
+measure "$services_dir/after.raw" pwrestart.after.
