@@ -13,6 +13,9 @@ e2e_cleanup+=('rm -rf "$trace_dir"')
 e2e_start display pulse
 capture=$trace_dir/capture.raw
 record_start "$capture"
+# A fresh null sink gives its recorder nothing for its first seconds: clicks then are
+# not heard.
+sink_settle
 
 # A desktop session's sound server keeps its cookie in the user's home, where the
 # sound client library reads it; only a home without one makes the library write it.
