@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and tests as CMakePresets.json defines it: the
-# packager's build (release: Release with Debian's hardening flags), the sanitizer build
-# (asan: AddressSanitizer + UndefinedBehaviorSanitizer) and a short fuzz run (fuzz;
-# scripts/fuzz.sh --long fuzzes longer). Each test runs in the one build where it
-# means most, by its labels: timing to the sample, memory and the package in the release
-# build, which compiles only what those run; everything else under the sanitizers.
-# Tests that can share the machine run side by side; each end-to-end test starts its own
-# display and sound server. The sanitizer build compiles while the release tests run.
+# packager's build (release: Release with Debian's hardening flags) and the sanitizer
+# build (asan: AddressSanitizer + UndefinedBehaviorSanitizer with Clang, the libFuzzer
+# targets beside the tests; scripts/fuzz.sh --long fuzzes longer). Each test runs in
+# the one build where it means most, by its labels: timing to the sample, memory and
+# the package in the release build, which compiles only what those run; everything
+# else, 10 s of fuzzing too, under the sanitizers. Tests that can share the machine run
+# side by side; each end-to-end test starts its own display and sound server. The
+# sanitizer build compiles while the release tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,13 +66,6 @@ rm -f "$asan_log"
 [ "$release_built" = 0 ] || timed "pipewire test" run_tests release -L '^pipewire$'
 if [ "$asan_status" -eq 0 ]; then
   timed "asan tests" run_tests asan
-else
-  failed=$((failed + 1))
-fi
-
-echo "== fuzz build"
-if timed "fuzz build" scripts/build.sh fuzz; then
-  timed "fuzz tests" run_tests fuzz
 else
   failed=$((failed + 1))
 fi

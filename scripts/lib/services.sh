@@ -106,6 +106,22 @@ recorded_steps() {
     $1 == "step_worst_samples" { w = $2 < 0 ? -$2 : $2 } END { print n, w }'
 }
 
+# The verdict on a pass: true when the recording $2 holds the keys $3 and nothing else,
+# as the DTMF decoder hears them, one clip each, every clip's start on the grid to
+# within $4 recorded samples (12 unless given: a quarter of a millisecond) by the
+# recording report $1. Says what was heard on one line, and where each clip began when
+# the pass was not heard exactly.
+heard_exactly() {
+  local report=$1 recording=$2 keys=$3 tolerance=${4:-12} heard onsets worst
+  heard=$(decode_dtmf "$recording")
+  read -r onsets worst <<<"$(recorded_steps "$report" "$recording")"
+  echo "heard $heard, $onsets clips, starts on the grid to within ${worst:-?} samples"
+  [ "$heard" = "$keys" ] && [ "$onsets" = "${#keys}" ] && [ -n "$worst" ] &&
+    [ "$worst" -le "$tolerance" ] && return 0
+  echo "  clips at: $("$report" tones "$recording" | tr '\n' ' ')"
+  return 1
+}
+
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself and
 # writes it to a pipe once it listens, so tests running side by side never race for one.
 xvfb_start() {

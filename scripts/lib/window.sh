@@ -6,7 +6,7 @@
 
 _window_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$_window_lib/atspi.sh"
-_atspi_window=$_window_lib/../../tests/e2e/accessibility/atspi_window.py
+_atspi_window=$_window_lib/atspi_window.py
 
 # Starts "$@" (the program, maybe behind a tracer) in the background with the private
 # display and sound server, in the home $app_home (a fresh one unless set, as a new
@@ -59,9 +59,10 @@ _form_origin() {
   echo "$X $Y"
 }
 
-# Finds the main window of the program started last (sets form_window) and where its
-# controls are: read from the program over the accessibility bus when it is on it,
-# else as form_learn read them, the window standing where it stood then.
+# Finds the main window of the program started last (sets form_window) and, when the
+# program is on the accessibility bus, waits until it shows its controls there and
+# keeps where they are for the runs off the bus (form_learn); off the bus, checks that
+# the window stands where it stood then.
 form_places=
 form_find() {
   form_window=$(window_wait '^Quimbel') || return 1
@@ -93,20 +94,24 @@ form_learn() {
   return $status
 }
 
-# Prints the centre of the control with accessible role $1 and name $2, as "X Y".
+# Prints the centre of the control with accessible role $1 and name $2, as "X Y": where
+# the program shows it now when it is on the accessibility bus, else where form_learn
+# found it.
 form_place() {
-  awk -F'|' -v role="$1" -v name="$2" '$1 == role && $2 == name {
-      printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2; found = 1; exit }
-    END { exit !found }' "$form_places" ||
-    { echo "form_place: no $1 '$2' in the window" >&2; return 1; }
+  if [ -n "${atspi_group:-}" ]; then
+    /usr/bin/python3 "$_atspi_window" "$app_pid" place "$1" "$2"
+  else
+    awk -F'|' -v role="$1" -v name="$2" '$1 == role && $2 == name {
+        print $3, $4; found = 1; exit }
+      END { exit !found }' "$form_places" ||
+      { echo "form_place: no $1 '$2' in the window" >&2; return 1; }
+  fi
 }
 
-# Moves the pointer to X Y on the screen and waits until it is there. xdotool's --sync
-# waits for the pointer to move: 15 s when it stands there already.
-pointer_to() {
-  [ "$(xdotool getmouselocation | cut -d ' ' -f 1-2)" = "x:$1 y:$2" ] ||
-    xdotool mousemove --sync "$1" "$2"
-}
+# Moves the pointer to X Y on the screen (pointer_to), and clicks there (click_at), giving
+# the program a moment to take the click.
+pointer_to() { "$_window_lib/pointer.sh" "$1" "$2"; }
+click_at() { "$_window_lib/pointer.sh" "$1" "$2" click && sleep 0.2; }
 
 # Presses the mouse button on (form_press) or clicks (form_click) the control with
 # accessible role $1 and name $2.
@@ -119,9 +124,7 @@ form_press() {
 form_click() {
   local place
   place=$(form_place "$1" "$2") || return 1
-  pointer_to $place
-  xdotool click 1
-  sleep 0.2
+  click_at $place
 }
 
 form_click_edit() { form_click text Secuencia; }

@@ -4,20 +4,10 @@
 # with Esc or Enter, and types a key each time: the key must land in the edit box.
 # Checks too that the box is centred on the screen. The edit box is read over the
 # accessibility bus.
-set -euo pipefail
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/../../../scripts/lib/window.sh"
-source "$here/../../../scripts/lib/atspi.sh"
-trap 'app_stop; atspi_stop; services_stop' EXIT
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-key_string() { /usr/bin/python3 "$here/atspi_window.py" "$app_pid" text text Secuencia; }
+key_string() { /usr/bin/python3 "$_e2e_lib/atspi_window.py" "$app_pid" text text Secuencia; }
 
 box_gone() {
   local i
@@ -28,10 +18,9 @@ box_gone() {
   return 1
 }
 
-xvfb_start
-atspi_start
+e2e_start display accessibility
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 app_start "$program"
-form_find || fail "no window"
+form_find || fail_now "no window"
 form_click_edit # with no window manager the keyboard follows the pointer
 xdotool type 0
 sleep 0.3
@@ -45,7 +34,7 @@ for open in keys mouse; do
       keys) xdotool key alt && sleep 0.2 && xdotool key Return ;;
       mouse) form_click 'menu item' 'Web ' ;;
     esac
-    box=$(window_wait '^Quimbel$') || fail "$open: no box"
+    box=$(window_wait '^Quimbel$') || fail_now "$open: no box"
     eval "$(xdotool getwindowgeometry --shell "$box")"
     if [ $((2 * X + WIDTH - 1024)) -lt -2 ] || [ $((2 * X + WIDTH - 1024)) -gt 2 ] ||
       [ $((2 * Y + HEIGHT - 768)) -lt -2 ] || [ $((2 * Y + HEIGHT - 768)) -gt 2 ]; then

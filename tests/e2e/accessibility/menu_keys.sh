@@ -4,7 +4,6 @@
 # "Web " and Esc or Enter closes its box. Going there and back leaves the edit box's
 # text, caret and selection as they were (read over the accessibility bus), so a key
 # typed next replaces the selection.
-set -uo pipefail
 program=$1
 source "$(dirname "$0")/../window/atspi_controls.sh"
 
@@ -19,7 +18,7 @@ wait_box() {
   return 1
 }
 
-desktop_with_program "$program" || exit 1
+desktop_with_program "$program" || fail_now "the program showed no window"
 # With no window manager the keyboard follows the pointer, and a click makes the
 # window the active one.
 click_control text Secuencia
@@ -68,4 +67,3 @@ for case in "${cases[@]}"; do
 done
 
 [ "$failures" -eq 0 ] && echo "the menu from the keyboard and back keeps the edit box as it was"
-exit $((failures > 0))

@@ -6,7 +6,7 @@ replays (heard_as_rendered). The keys KEYS must already be typed into the edit b
 
 Each ACTION reads "STEP|ROLE|NAME": once the program has started STEP keys in all
 (counted across passes, 0 for before " OK "), the control of that accessible role
-and name is clicked with xdotool, a third of a step later, so that the click lands
+and name is clicked (atspi_window.click_at), a third of a step later, so that the click lands
 well between two keys. The first action is " OK ".
 
 What is written, a line each (the program's own account, heard on the
@@ -23,7 +23,6 @@ accessibility bus, except for the first four):
     stop                      "Stop" took effect (the button became "Reset")
 Each action must take effect within a second, or the driver fails.
 """
-import subprocess
 import sys
 import time
 
@@ -89,11 +88,6 @@ def listen(done, seconds):
     return atspi_window.pump(done, seconds, pause=0.001)
 
 
-def centre(node):
-    x, y, width, height = atspi_window.extents(node)
-    return x + width // 2, y + height // 2
-
-
 def checked(node):
     return "on" if node.getState().contains(pyatspi.STATE_CHECKED) else "off"
 
@@ -121,7 +115,7 @@ def main():
 
     for step, role, name in actions:
         target = atspi_window.find(app, role, name)
-        place = centre(target)
+        place = atspi_window.centre(target)
         if not listen(lambda: session.steps >= int(step) or session.ended, 60):
             sys.exit(f"FAIL: the program never reached step {step}")
         if session.ended:
@@ -133,8 +127,7 @@ def main():
         if role == "push button" and name.startswith("Tecla "):
             session.clicked_key = KEY_NAMES.get(name[len("Tecla "):], name[len("Tecla "):])
         session.stopping = name == "Stop"
-        subprocess.run(["xdotool", "mousemove", str(place[0]), str(place[1]), "click", "1"],
-                       check=True)
+        atspi_window.click_at(place)
         took = listen(lambda: any(not line.startswith("step") for line in session.log[before:]),
                       TAKE_EFFECT_S)
         if not took:

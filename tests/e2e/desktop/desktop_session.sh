@@ -1,7 +1,7 @@
-# Sourced by the desktop tests, after scripts/lib/services.sh: what a window manager
+# Sourced by the desktop tests: the end-to-end prologue, and what a window manager
 # would do with the program's window, on top of the shared window helpers.
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/e2e.sh"
 app_home=$(mktemp -d "$services_dir/home.XXXXXX")
 
 # True while the program runs and its GUI thread answers a ping within a generous time

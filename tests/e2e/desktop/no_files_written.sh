@@ -4,23 +4,18 @@
 # the X server and the sound server. Calls that failed count too: on another machine
 # the same call could succeed.
 # Usage: no_files_written.sh QUIMBEL WINDOW_TOOL
-set -uo pipefail
-
 app=$1
 window_tool=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/desktop_session.sh"
+source "$(dirname "$0")/desktop_session.sh"
 trace_dir=$(mktemp -d /tmp/quimbel-trace.XXXXXX)
-trap 'app_stop; services_stop; rm -rf "$trace_dir"' EXIT
+e2e_cleanup+=('rm -rf "$trace_dir"')
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-xvfb_start || exit 1
-pulse_start || exit 1
+e2e_start display pulse
 capture=$trace_dir/capture.raw
 record_start "$capture"
+# A fresh null sink gives its recorder nothing for its first seconds: clicks then are
+# not heard.
+sink_settle
 
 # A desktop session's sound server keeps its cookie in the user's home, where the
 # sound client library reads it; only a home without one makes the library write it.
@@ -29,13 +24,13 @@ head -c 256 /dev/urandom >"$app_home/.config/pulse/cookie"
 
 # Where the controls are, from a run on the accessibility bus: the traced run is off it,
 # as most users run the program.
-form_learn "$app" || { fail "no controls found on the accessibility bus"; exit 1; }
+form_learn "$app" || fail_now "no controls found on the accessibility bus"
 
 # One trace file per thread keeps each call on one line. LeakSanitizer stops the
 # world with ptrace, which a traced process cannot do, so it sits this run out.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
   app_start strace -f -ff -qq -s 1024 -e trace=%file,%network -o "$trace_dir/trace" "$app"
-form_find || { fail "the program showed no window"; exit 1; }
+form_find || fail_now "the program showed no window"
 for key in 1 2 3; do form_click_key "$key"; done
 form_click_ok
 recorded_until "$capture" 5 heard_at_least "$capture" 3 || fail "no keys heard within 5 s of the click on OK"
@@ -92,9 +87,4 @@ for socket in "$x_socket" "$pulse_socket"; do
     fail "the trace shows no connection to $socket"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- program output" >&2
-  cat "$app_home/app.log" >&2
-  exit 1
-fi
-echo "no file written, no program started; only the X and sound servers were reached"
+[ "$failures" -ne 0 ] || echo "no file written, no program started; only the X and sound servers were reached"

@@ -4,18 +4,11 @@
 # keep running and answering, open no dialog, and be heard again once the server is
 # back, with its keys still in order.
 # Usage: sound_faults.sh QUIMBEL WINDOW_TOOL
-set -uo pipefail
-
 app=$1
 window_tool=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/desktop_session.sh"
-trap 'app_stop; services_stop' EXIT
+source "$(dirname "$0")/desktop_session.sh"
 
 sequence='147*2580369#ABCD'
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # Generous for the sanitizer build; the service retries every few seconds.
 reconnect_limit=15
@@ -58,14 +51,13 @@ in_first_half() {
 
 process_gone() { [ ! -d "/proc/$1" ] || grep -q ') Z' "/proc/$1/stat"; }
 
-xvfb_start || exit 1
 # Learn the server's address, then take the server away before the program starts.
-pulse_start || exit 1
+e2e_start display pulse
 pulse_stop
 
-form_learn "$app" || { fail "no controls found on the accessibility bus"; exit 1; }
+form_learn "$app" || fail_now "no controls found on the accessibility bus"
 app_start "$app"
-form_find || { fail "the program showed no window without a sound server"; exit 1; }
+form_find || fail_now "the program showed no window without a sound server"
 sleep 2
 check_running "started without a sound server"
 
@@ -76,7 +68,7 @@ form_click_ok
 sleep 3
 check_running "playing without a sound server"
 
-pulse_start || exit 1
+e2e_start pulse
 expect_sound_back "first server"
 check_running "after the server came up"
 
@@ -89,16 +81,11 @@ record_stop
 sleep 3
 check_running "after the server was killed"
 
-pulse_start || exit 1
+e2e_start pulse
 expect_sound_back "restarted server"
 check_running "after the server was restarted"
 
 app_close
 status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
-if [ "$failures" -ne 0 ]; then
-  echo "--- program output" >&2
-  cat "$app_home/app.log" >&2
-  exit 1
-fi
-echo "sound faults survived"
+[ "$failures" -ne 0 ] || echo "sound faults survived"

@@ -5,11 +5,8 @@
 # of PipeWire's capture; then PipeWire is killed during a repeating pass and started
 # again, and the keys must be heard again, in order, with no restart of the program.
 # Usage: play_and_recover.sh QUIMBEL RECORDING_REPORT
-set -euo pipefail
 program=$1 report=$2
-source "$(dirname "$0")/../../../scripts/lib/services.sh"
-source "$(dirname "$0")/../../../scripts/lib/window.sh"
-trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
 # pipewire-pulse feeds a recorder from a thread that is not realtime: at 10 ms of
 # latency a busy machine split tones in the recording, or put silence into it.
@@ -22,16 +19,9 @@ tolerance=144
 # or more after its last try.
 reconnect_limit=15
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- program output" >&2
-  [ -z "${app_home:-}" ] || cat "$app_home/app.log" >&2
-  exit 1
-}
 
 # Plays the typed keys once with " OK " and checks what was heard.
 play_and_check() {
-  local heard onsets worst
   capture=$services_dir/pass.raw
   record_start "$capture"
   sink_settle
@@ -40,47 +30,40 @@ play_and_check() {
   recorded_until "$capture" 4 heard_at_least "$capture" "${#sequence}" &&
     recorded_wait "$capture" 0.3
   record_stop
-  heard=$(decode_dtmf "$capture")
-  read -r onsets worst <<<"$(recorded_steps "$report" "$capture")"
-  echo "decoded $heard; $onsets clips, key to key 200 ms to within ${worst:-?} samples"
-  [ "$heard" = "$sequence" ] && [ "$onsets" = "${#sequence}" ] && [ -n "$worst" ] &&
-    [ "$worst" -le "$tolerance" ] && return
-  echo "  clips at: $("$report" tones "$capture" | tr '\n' ' ')"
-  return 1
+  heard_exactly "$report" "$capture" "$sequence" "$tolerance"
 }
 
-pipewire_start || fail "PipeWire did not start"
-xvfb_start
-form_learn "$program" || fail "no controls found on the accessibility bus"
+e2e_start pipewire display
+form_learn "$program" || fail_now "no controls found on the accessibility bus"
 app_start "$program"
-form_find || fail "no window"
+form_find || fail_now "no window"
 form_click_sounds # off, so only the player sounds
 form_type_keys "$sequence"
-play_and_check || fail "not heard as played: $sequence, tones 200 ms apart"
+play_and_check || fail_now "not heard as played: $sequence, tones 200 ms apart"
 
 # Repeat, and kill PipeWire once the repeating pass is heard.
 form_click_repeat
 form_click_ok
 capture=$services_dir/before.raw
 record_start "$capture"
-recorded_until "$capture" 2 heard_at_least "$capture" 1 || fail "nothing heard from the repeating pass"
+recorded_until "$capture" 2 heard_at_least "$capture" 1 || fail_now "nothing heard from the repeating pass"
 record_stop
 pipewire_stop
 sleep 3
-kill -0 "$app_pid" 2>/dev/null || fail "the program died with the sound server"
+kill -0 "$app_pid" 2>/dev/null || fail_now "the program died with the sound server"
 
 # A server that comes up without taking the null sink is started once more: what is
 # checked is the program's recovery, and it then recovers from a second death too.
-pipewire_start || { pipewire_stop && pipewire_start; } || fail "PipeWire did not start again"
+pipewire_start || { pipewire_stop && pipewire_start; } || fail_now "PipeWire did not start again"
 started=$SECONDS
 capture=$services_dir/after.raw
 record_start "$capture"
 until heard=$(decode_dtmf "$capture") && [ ${#heard} -ge 4 ]; do
-  ((SECONDS - started < reconnect_limit)) || fail "no keys heard within ${reconnect_limit}s of PipeWire's restart"
+  ((SECONDS - started < reconnect_limit)) || fail_now "no keys heard within ${reconnect_limit}s of PipeWire's restart"
   sleep 0.5
 done
 echo "keys heard again about $((SECONDS - started)) s after PipeWire's restart"
 # A whole pass within the next 4 s: the player stepped on while the sound was gone.
-recorded_until "$capture" 4 heard_a_pass "$capture" "$sequence" || fail "heard '$heard' after the restart: no whole pass of '$sequence' in order"
-kill -0 "$app_pid" 2>/dev/null || fail "the program died"
+recorded_until "$capture" 4 heard_a_pass "$capture" "$sequence" || fail_now "heard '$heard' after the restart: no whole pass of '$sequence' in order"
+kill -0 "$app_pid" 2>/dev/null || fail_now "the program died"
 echo "sound back after PipeWire's restart: $heard"

@@ -5,36 +5,27 @@
 # cores held by busy processes. Every pass is judged: the keys to come are planned
 # ahead, as the player plans them, so a stalled thread costs nothing that is heard.
 # Usage: play_all_keys.sh PLAY_KEYS_BINARY RECORDING_REPORT_BINARY
-set -uo pipefail  # no -e: the shared helpers tolerate failing kills
 play_keys=$1 report=$2
-here=$(dirname "$0")
-. "$here/../../../scripts/lib/services.sh"
-. "$here/../../../scripts/lib/busy_load.sh"
-trap 'busy_stop; services_stop' EXIT
-pulse_start || exit 1
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
+e2e_start pulse
 # One recorder for the whole test keeps the null sink rendering in small blocks.
 record_start "$services_dir/all.raw"
 sink_settle
 
 keys='1234567890*#ABCD'
-status=0
 
 # Plays the keys from set $1 and checks what was heard, reported under label $2.
 pass() {
-  local from heard onsets worst
+  local from
   from=$(recorded_bytes "$services_dir/all.raw")
   "$play_keys" "$keys" "$1"
   recorded_wait "$services_dir/all.raw" 0.3 # the last clip, after its lead
   recorded_since "$services_dir/all.raw" "$from" "$services_dir/pass.raw"
-  heard=$(decode_dtmf "$services_dir/pass.raw" 2>/dev/null)
-  read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
-  echo "$2: played $keys, heard $heard; $onsets onsets, worst interval error ${worst:-?} samples"
-  [ "$heard" = "$keys" ] && [ "$onsets" = "${#keys}" ] && [ -n "$worst" ] && [ "$worst" -le 12 ]
+  printf '%s: played %s, ' "$2" "$keys"
+  heard_exactly "$report" "$services_dir/pass.raw" "$keys"
 }
 
-for set in long short; do pass "$set" "$set" || status=1; done
+for set in long short; do pass "$set" "$set" || fail "$set: not as played"; done
 busy_start
-for set in long short; do pass "$set" "$set, both cores busy" || status=1; done
+for set in long short; do pass "$set" "$set, both cores busy" || fail "$set, both cores busy: not as played"; done
 busy_stop
-
-exit $status

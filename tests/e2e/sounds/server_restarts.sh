@@ -8,11 +8,9 @@
 # recorded samples); only the first may be the step that fell due as the stream came
 # up, sounding at once. After "Stop" no key planned after it may sound.
 # Usage: server_restarts.sh QUIMBEL RECORDING_REPORT SINK_RECORDER
-set -uo pipefail # no -e: the shared helpers tolerate failing kills
 program=$1 report=$2 recorder=$3
-source "$(dirname "$0")/../../../scripts/lib/services.sh"
-source "$(dirname "$0")/../../../scripts/lib/window.sh"
-trap 'app_stop; pulse_own_stop; services_stop' EXIT
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
+e2e_cleanup+=(pulse_own_stop)
 unset PULSE_SERVER # the program and our clients find the server by XDG_RUNTIME_DIR
 
 # 40 keys in no repeating order, so that a key heard names its step within a pass.
@@ -20,12 +18,6 @@ keys='2B7#0C49*A1D385627B0#94C*1A8D36520B*7#1'
 step_ms=200 repeat_ms=600 lead_ms=30
 pass_ms=$(((${#keys} - 1) * step_ms + repeat_ms))
 phase_ms=10 spread_ms=0.25
-status=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  status=1
-}
 
 app_home=$(mktemp -d "$services_dir/home.XXXXXX")
 mkdir -p -m 700 "$app_home/run"
@@ -96,13 +88,13 @@ grid_errors() {
     }'
 }
 
-xvfb_start || exit 1
-pulse_own_start || exit 1
+e2e_start display
+pulse_own_start || fail_now "pulseaudio did not start"
 timed_record_start "$services_dir/before"
 sink_settle "$services_dir/before.raw"
-form_learn "$program" || { echo "FAIL: no controls found on the accessibility bus" >&2; exit 1; }
+form_learn "$program" || fail_now "no controls found on the accessibility bus"
 app_start "$program"
-form_find || { echo "FAIL: no window" >&2; exit 1; }
+form_find || fail_now "no window"
 form_click_sounds # off: only the player sounds
 form_click_100ms
 form_click_repeat
@@ -115,7 +107,7 @@ sleep 2.5
 before_playing=$(stream_latency)
 pulse_own_stop
 sleep 0.5
-pulse_own_start || exit 1
+pulse_own_start || fail_now "pulseaudio did not start again"
 answered=$EPOCHREALTIME
 pulse_client parec -d cap.monitor --format=s16le --rate=48000 --channels=1 \
   >"$services_dir/default_latency.raw" 2>>"$services_dir/recorders.log" &
@@ -123,7 +115,7 @@ services_pids+=("$!")
 # The program's new stream: it tries again every few seconds.
 until pulse_client pactl list short sink-inputs | grep -q .; do
   awk -v a="$answered" -v n="$EPOCHREALTIME" 'BEGIN { exit !(n - a > 10) }' &&
-    { echo "FAIL: no stream within 10 s of the server's restart" >&2; exit 1; }
+    fail_now "no stream within 10 s of the server's restart"
   sleep 0.02
 done
 connected=$EPOCHREALTIME
@@ -178,10 +170,7 @@ awk -v t="$spread_ms" '{ if (NR == 1 || $3 < lo) lo = $3; if (NR == 1 || $3 > hi
   END { exit !(hi - lo <= t) }' "$services_dir/after.errors" ||
   fail "the steps after the restart are not all of their nominal length"
 [ -z "$late" ] || fail "planned keys heard after Stop: $(echo "$late" | tr '\n' ' ')"
-if [ "$status" != 0 ]; then
+if [ "$failures" != 0 ]; then
   echo "--- heard after the restart (seconds since the epoch, key, ms off the grid)" >&2
   grid_errors 0 1e12 "$base" <"$services_dir/after.tones" >&2
-  echo "--- program output" >&2
-  cat "$app_home/app.log" >&2
 fi
-exit $status

@@ -1,27 +1,19 @@
 # Sourced by the window tests that work the controls as a user does but find them as a
 # screen reader does: by role and name over the accessibility bus, each at the rectangle
-# the program reports for it.
+# the program reports for it. The prologue of every end-to-end test comes with it.
 
 _atspi_controls_lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib" && pwd)"
-source "$_atspi_controls_lib/services.sh"
-source "$_atspi_controls_lib/window.sh"
-source "$_atspi_controls_lib/atspi.sh"
-
-# The test's failed checks, each told on its own line.
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$_atspi_controls_lib/e2e.sh"
 
 # Starts a display, the accessibility bus, with "openbox" as $2 a window manager, and
 # the program $1 on them; all of it stops when the test exits.
 desktop_with_program() {
-  trap 'app_stop; atspi_stop; services_stop' EXIT
-  xvfb_start || return 1
-  atspi_start || return 1
-  [ "${2:-}" != openbox ] || openbox_start || return 1
+  e2e_start display accessibility
+  [ "${2:-}" != openbox ] || e2e_start openbox
   program_start "$1" || { echo "no window" >&2; return 1; }
 }
 
-atspi_window_py="$(cd "$(dirname "${BASH_SOURCE[0]}")/../accessibility" && pwd)/atspi_window.py"
+atspi_window_py=$_atspi_controls_lib/atspi_window.py
 
 # Runs atspi_window.py on the program started last: control focus|extents|... ROLE NAME.
 control() { /usr/bin/python3 "$atspi_window_py" "$app_pid" "$@"; }
@@ -44,16 +36,5 @@ pointer_into_window() {
   pointer_to $((X + WIDTH - 3)) $((Y + HEIGHT - 3))
 }
 
-# Clicks the left button at X Y on the screen.
-click_at() {
-  pointer_to "$1" "$2"
-  xdotool click 1
-  sleep 0.2
-}
-
 # Clicks the middle of a control: click_control ROLE NAME.
-click_control() {
-  local x y width height
-  read -r x y width height <<<"$(control extents "$1" "$2")"
-  click_at $((x + width / 2)) $((y + height / 2))
-}
+click_control() { form_click "$@"; }

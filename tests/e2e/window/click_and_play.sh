@@ -4,42 +4,27 @@
 # " OK " in its window, and checks what the sound server played: the keys 1, 2, 3 as
 # DTMF, their clips starting 200 ms apart to within 12 recorded samples (0.25 ms).
 # Then the same again with both cores held by busy processes: every pass is judged.
-set -euo pipefail
 program=$1 report=$2
-source "$(dirname "$0")/../../../scripts/lib/services.sh"
-source "$(dirname "$0")/../../../scripts/lib/window.sh"
-source "$(dirname "$0")/../../../scripts/lib/busy_load.sh"
-trap 'busy_stop; app_stop; services_stop' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-pulse_start
-xvfb_start
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
+e2e_start pulse display
 recording="$services_dir/monitor.raw"
 record_start "$recording"
 sink_settle
 
 # Plays the key string with " OK " and checks what was heard, reported under label $1.
 play_and_check() {
-  local from keys onsets worst
+  local from
   from=$(recorded_bytes "$recording")
   form_click_ok
   recorded_wait "$recording" 1.5 # 150 ms to the first key, 200 ms a key, the last clip 200 ms
   recorded_since "$recording" "$from" "$services_dir/pass.raw"
-  keys=$(decode_dtmf "$services_dir/pass.raw")
-  read -r onsets worst <<<"$(recorded_steps "$report" "$services_dir/pass.raw")"
-  echo "$1: decoded $keys, $onsets clips, key starts 200 ms apart to within ${worst:-?} samples"
-  [ "$keys" = "123" ] && [ "$onsets" = 3 ] && [ -n "$worst" ] && [ "$worst" -le 12 ] && return
-  echo "  heard: $("$report" tones "$services_dir/pass.raw" | tr '\n' ' ')"
-  return 1
+  printf '%s: ' "$1"
+  heard_exactly "$report" "$services_dir/pass.raw" 123
 }
 
-form_learn "$program" || fail "no controls found on the accessibility bus"
+form_learn "$program" || fail_now "no controls found on the accessibility bus"
 app_start "$program"
-form_find || fail "no window"
+form_find || fail_now "no window"
 form_click_sounds  # off, so only the player sounds
 for key in 1 2 3; do form_click_key "$key"; done
 play_and_check idle || fail "idle: not as played"

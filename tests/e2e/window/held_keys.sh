@@ -3,11 +3,10 @@
 # A held Space or Enter is one press: a key button held for 3 s appends its key once,
 # a check box held toggles once; short taps each count. The window system repeats a
 # held key (X sends release and press pairs); with "openbox", under a window manager.
-set -uo pipefail
 program=$1 manager=${2:-}
 source "$(dirname "$0")/atspi_controls.sh"
 
-desktop_with_program "$program" "$manager" || exit 1
+desktop_with_program "$program" "$manager" || fail_now "the program showed no window"
 pointer_into_window
 
 # Each case: role | name | key held | what one click does (append KEY, or toggle).
@@ -51,4 +50,3 @@ sleep 0.5
   fail "20 taps of Space on 7: '$before' became '$(key_string)'"
 
 [ "$failures" -eq 0 ] && echo "held keys${manager:+ under $manager}: every press one click"
-exit $((failures > 0))

@@ -3,11 +3,10 @@
 # A long key string costs nothing while nothing changes: with the caret in a box
 # holding 1,000,000 characters (digits, then a mix of scripts and an emoji), the
 # program uses at most one clock tick of CPU in 10 s.
-set -uo pipefail
 program=$1
 source "$(dirname "$0")/atspi_controls.sh"
 
-desktop_with_program "$program" || exit 1
+desktop_with_program "$program" || fail_now "the program showed no window"
 click_control text Secuencia
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
@@ -23,4 +22,3 @@ for case in "1000000|1" "125000|1aé€😀 #"; do
   echo "caret in a box of $count x '$unit': $used ticks of CPU in 10 s"
   [ "$used" -le 1 ] || fail "the idle box used $used ticks"
 done
-exit $((failures > 0))

@@ -4,11 +4,10 @@
 # undo. A 1,000,000-character key string is copied and pasted over itself four times
 # (Ctrl+A, Ctrl+V); the resident memory after the fourth paste may exceed that after
 # the first by 8 MB at most (each paste kept for undo would add some 20 MB).
-set -uo pipefail
 program=$1
 source "$(dirname "$0")/atspi_controls.sh"
 
-desktop_with_program "$program" || exit 1
+desktop_with_program "$program" || fail_now "the program showed no window"
 click_control text Secuencia
 control settext text Secuencia 100000 1234567890
 xdotool key ctrl+a ctrl+c
@@ -23,6 +22,6 @@ for paste in 1 2 3 4; do
 done
 length=$(control text text Secuencia | tr -d '\n' | wc -c)
 echo "resident memory after each paste: ${sizes[*]} kB; the box holds $length characters"
-[ "$length" = 1000000 ] || { echo "FAIL: the pastes left $length characters, not 1000000" >&2; exit 1; }
+[ "$length" = 1000000 ] || fail "the pastes left $length characters, not 1000000"
 growth=$((sizes[3] - sizes[0]))
-[ "$growth" -le 8192 ] || { echo "FAIL: memory grew by $growth kB over three more pastes" >&2; exit 1; }
+[ "$growth" -le 8192 ] || fail "memory grew by $growth kB over three more pastes"

@@ -3,11 +3,10 @@
 # Every check box and radio button answers a click anywhere in its rectangle, as the
 # accessibility bus reports it: at its corners and in the middle of each edge, a check
 # box toggles and a radio button becomes the checked one.
-set -uo pipefail
 program=$1
 source "$(dirname "$0")/atspi_controls.sh"
 
-desktop_with_program "$program" || exit 1
+desktop_with_program "$program" || fail_now "the program showed no window"
 
 # Each control: role | name | its rectangle's size in the window | the other radio
 # button of its group (none for a check box).
@@ -45,4 +44,3 @@ for entry in "${controls[@]}"; do
 done
 
 [ "$failures" -eq 0 ] && echo "every check box and radio button answers in its whole rectangle"
-exit $((failures > 0))

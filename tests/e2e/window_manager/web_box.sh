@@ -3,25 +3,17 @@
 # The "Web " box under a window manager: centred on the screen with its frame and title
 # bar counted, of fixed size, and asking for a close button only (no minimise, no
 # maximise) in what it tells the manager.
-set -uo pipefail
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/../../../scripts/lib/window.sh"
-trap 'app_stop; services_stop' EXIT
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-xvfb_start || exit 1
-openbox_start || exit 1
+e2e_start display openbox
 app_start "$program"
-main=$(window_wait '^Quimbel') || { echo "no window" >&2; exit 1; }
+window_wait '^Quimbel' >/dev/null || fail_now "no window"
 sleep 0.5
 xdotool key alt
 sleep 0.3
 xdotool key Return
-box=$(window_wait '^Quimbel$') || { echo "no box" >&2; exit 1; }
+box=$(window_wait '^Quimbel$') || fail_now "no box"
 sleep 0.5
 
 read -r left right top bottom <<<"$(xprop -id "$box" -notype _NET_FRAME_EXTENTS |
@@ -57,4 +49,3 @@ read -r _ functions decorations _ <<<"$(xprop -id "$box" -notype _MOTIF_WM_HINTS
 
 xdotool key Escape
 [ "$failures" -eq 0 ] && echo "the \"Web \" box: centred frame and all, a close button only"
-exit $((failures > 0))

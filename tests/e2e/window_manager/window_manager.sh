@@ -3,16 +3,8 @@
 # from the moment it appears, of fixed size with no maximise, above another window
 # that takes the focus, and closed by the manager's close request with exit code 0.
 # Usage: window_manager.sh QUIMBEL
-set -uo pipefail
-
 app=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../scripts/lib/services.sh"
-source "$here/../../../scripts/lib/window.sh"
-trap 'app_stop; services_stop' EXIT
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
 # Polls until "$@" succeeds, for up to 10 s.
 wait_until() {
@@ -21,9 +13,7 @@ wait_until() {
   return 1
 }
 
-xvfb_start || exit 1
-pulse_start || exit 1
-openbox_start || exit 1
+e2e_start display pulse openbox
 
 # Prints "X Y WIDTH HEIGHT" of the window's frame: its client area grown by the
 # frame the manager put around it.
@@ -40,7 +30,7 @@ frame_geometry() {
 }
 
 app_start "$app"
-window=$(window_wait '^Quimbel') || { echo "no window" >&2; exit 1; }
+window=$(window_wait '^Quimbel') || fail_now "no window"
 wait_until frame_geometry "$window" >/dev/null || fail "the manager set no frame extents"
 first=$(frame_geometry "$window")
 sleep 1
@@ -109,4 +99,3 @@ else
 fi
 
 [ "$failures" -eq 0 ] && echo "window manager: all checks passed"
-exit $((failures > 0))

@@ -1,11 +1,14 @@
 """The program's window as a screen reader reads it from the accessibility bus.
 
-Imported by the accessibility tests; also run by the shell tests:
+Imported by the end-to-end tests written in Python (with scripts/lib on PYTHONPATH);
+also run by the shell tests and window.sh:
     atspi_window.py PID text ROLE NAME   prints the text of that object
     atspi_window.py PID focused          prints the role and name of the focused object
     atspi_window.py PID tree             prints the whole tree
-    atspi_window.py PID places           prints "role|name|x|y|width|height" on the
-                                         screen for every named object showing
+    atspi_window.py PID places           prints "role|name|x|y", the centre on the
+                                         screen of every named object showing
+    atspi_window.py PID place ROLE NAME  prints "X Y", the centre of that object on
+                                         the screen
     atspi_window.py PID extents ROLE NAME
                                          prints "X Y WIDTH HEIGHT" of that object on
                                          the screen
@@ -18,6 +21,8 @@ Imported by the accessibility tests; also run by the shell tests:
     atspi_window.py PID settext ROLE NAME COUNT TEXT
                                          sets that text object's text to COUNT times TEXT
 """
+import os
+import subprocess
 import sys
 import time
 
@@ -83,6 +88,18 @@ def extents(node):
     return box.x, box.y, box.width, box.height
 
 
+def centre(node):
+    """(x, y) on the screen where a user clicks the object: the middle of its extents."""
+    x, y, width, height = extents(node)
+    return x + width // 2, y + height // 2
+
+
+def click_at(place):
+    """Clicks the left button at `place` on the screen, as pointer.sh does for the shell."""
+    subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "pointer.sh"),
+                    str(place[0]), str(place[1]), "click"], check=True)
+
+
 def selection(node):
     """(caret, start, end) of a text object; start == end == caret with no selection."""
     text = node.queryText()
@@ -107,10 +124,10 @@ def places(app):
     for _, node in walk(app):
         if node.name and node.getState().contains(pyatspi.STATE_SHOWING):
             try:
-                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                x, y = centre(node)
             except NotImplementedError:  # the application: no place of its own
                 continue
-            lines.append(f"{node.getRoleName()}|{node.name}|{box.x}|{box.y}|{box.width}|{box.height}")
+            lines.append(f"{node.getRoleName()}|{node.name}|{x}|{y}")
     return "\n".join(lines)
 
 
@@ -125,6 +142,8 @@ def main(argv):
         print(tree(app))
     elif argv[2] == "places":
         print(places(app))
+    elif argv[2] == "place":
+        print(*centre(find(app, argv[3], argv[4])))
     elif argv[2] == "extents":
         print(*extents(find(app, argv[3], argv[4])))
     elif argv[2] == "selection":
