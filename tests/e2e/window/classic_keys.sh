@@ -4,15 +4,12 @@
 # land in the edit box with the pointer away from the window and no click; Alt with a
 # letter types nothing; all four arrows move the check between "50 ms" and "100 ms",
 # round from either end. Typed with xdotool, read over the accessibility bus.
-set -uo pipefail
 program=$1
 source "$(dirname "$0")/atspi_controls.sh"
 
-trap 'app_stop; atspi_stop; services_stop' EXIT
-xvfb_start || exit 1
-atspi_start || exit 1
+e2e_start display accessibility
 pointer_to 0 0 # over the bare screen, away from the window centred on it
-program_start "$program" || { echo "no window" >&2; exit 1; }
+program_start "$program" || fail_now "no window"
 
 # The focus comes as the window is mapped, which a screen reader hears about.
 for _ in $(seq 30); do
@@ -49,4 +46,3 @@ for key in Up Up Down Down Left Left Right Right; do
     fail "$key: focus on $(control focused), '$checked ms' checked: $(control checked 'radio button' "$checked ms")"
 done
 [ "$failures" = 0 ] && echo "typed at start, Alt typed nothing, every arrow moved the check"
-exit $((failures > 0))

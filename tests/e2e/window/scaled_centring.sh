@@ -4,13 +4,10 @@
 # box stand in the middle of the screen, frame and all, to one of their own pixels
 # either way: the frame the manager announces in the screen's pixels is not taken for
 # the window's own.
-set -uo pipefail
 program=$1
 source "$(dirname "$0")/atspi_controls.sh"
 
-trap 'app_stop; services_stop' EXIT
-xvfb_start || exit 1
-openbox_start || exit 1
+e2e_start display openbox
 read -r screen_width screen_height <<<"$(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')"
 
 # Fails unless the frame around window $2 stands in the middle of the screen to one of
@@ -44,4 +41,3 @@ for scale in 1.25 1.5 1.75; do
   app_stop
 done
 [ "$failures" = 0 ] && echo "centred at every scale"
-exit $((failures > 0))

@@ -3,11 +3,10 @@
 # A key button, "Borra" and " OK " leave nothing to undo, and the user's next change
 # can be undone again, as in a fresh window. Typed and clicked as a user does, the box
 # read over the accessibility bus.
-set -uo pipefail
 program=$1
 source "$(dirname "$0")/atspi_controls.sh"
 
-desktop_with_program "$program" || exit 1
+desktop_with_program "$program" || fail_now "no window"
 
 # Keys typed into the box, the pointer in it as without a window manager it must be.
 box_keys() {
@@ -37,4 +36,3 @@ done <<'CASES'
 ab1|OK|AB1
 CASES
 [ "$failures" = 0 ] && echo "every program change left nothing to undo, and the next change was undone"
-exit $((failures > 0))
