@@ -12,9 +12,7 @@ here=$(dirname "$0")
 . "$here/../../scripts/lib/window.sh"
 trap 'app_stop; services_stop' EXIT
 
-form_learn "$quimbel" || { echo "click_delay: no controls found on the accessibility bus" >&2; exit 1; }
-app_start "$quimbel"
-form_find || { echo "click_delay: no window" >&2; exit 1; }
+form_open "$quimbel" || { echo "click_delay: the window did not open" >&2; exit 1; }
 sleep 1
 keys='1234567890*#ABCD'
 stamps=()

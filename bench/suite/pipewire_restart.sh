@@ -26,9 +26,7 @@ measure() {
 
 pipewire_start || { echo "pipewire_restart: PipeWire did not start" >&2; exit 1; }
 xvfb_start
-form_learn "$program" || { echo "pipewire_restart: no controls found on the accessibility bus" >&2; exit 1; }
-app_start "$program"
-form_find || { echo "pipewire_restart: no window" >&2; exit 1; }
+form_open "$program" || { echo "pipewire_restart: the window did not open" >&2; exit 1; }
 form_click_sounds # off, so only the player sounds
 form_type_keys "$sequence"
 form_click_repeat

@@ -39,9 +39,7 @@ play_and_measure() {
   echo "$1.decoded $(decode_dtmf "$services_dir/pass.raw" 2>/dev/null | cut -c 1-60)"
 }
 
-form_learn "$quimbel" || { echo "program_timing: no controls found on the accessibility bus" >&2; exit 1; }
-app_start "$quimbel"
-form_find || { echo "program_timing: no window" >&2; exit 1; }
+form_open "$quimbel" || { echo "program_timing: the window did not open" >&2; exit 1; }
 sleep 1
 form_type_keys "$keys50"
 echo "heard.typed $keys50"

@@ -11,9 +11,7 @@ here=$(dirname "$0")
 . "$here/lib/proc.sh"
 trap 'app_stop; services_stop' EXIT
 
-form_learn "$quimbel" || { echo "repeat_soak: no controls found on the accessibility bus" >&2; exit 1; }
-app_start "$quimbel"
-form_find || { echo "repeat_soak: no window" >&2; exit 1; }
+form_open "$quimbel" || { echo "repeat_soak: the window did not open" >&2; exit 1; }
 sleep 1
 form_type_keys '1234567890*#ABCD'
 form_click_50ms

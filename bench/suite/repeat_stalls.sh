@@ -12,9 +12,7 @@ here=$(dirname "$0")
 . "$here/../../scripts/lib/window.sh"
 trap 'app_stop; services_stop' EXIT
 
-form_learn "$quimbel" || { echo "repeat_stalls: no controls found on the accessibility bus" >&2; exit 1; }
-app_start "$quimbel"
-form_find || { echo "repeat_stalls: no window" >&2; exit 1; }
+form_open "$quimbel" || { echo "repeat_stalls: the window did not open" >&2; exit 1; }
 form_type_keys 1234
 form_click_repeat
 # " OK " starts the first key two intervals after it: the form's 75 ms each until a key

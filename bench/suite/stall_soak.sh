@@ -13,9 +13,7 @@ here=$(dirname "$0")
 trap 'busy_stop; app_stop; services_stop' EXIT
 
 keys='1234567890*#ABCD1234567890*#ABCD'
-form_learn "$quimbel" || { echo "stall_soak: no controls found on the accessibility bus" >&2; exit 1; }
-app_start "$quimbel"
-form_find || { echo "stall_soak: no window" >&2; exit 1; }
+form_open "$quimbel" || { echo "stall_soak: the window did not open" >&2; exit 1; }
 form_type_keys "$keys"
 form_click_repeat
 for length in 100 50; do

@@ -94,6 +94,15 @@ form_learn() {
   return $status
 }
 
+# Learns where the controls are (form_learn), starts the program $1 and finds its window
+# (form_find): the start of every test and benchmark that works the window by hand.
+# Says which step failed.
+form_open() {
+  form_learn "$1" || { echo "no controls found on the accessibility bus" >&2; return 1; }
+  app_start "$1"
+  form_find || { echo "no window" >&2; return 1; }
+}
+
 # Prints the centre of the control with accessible role $1 and name $2, as "X Y": where
 # the program shows it now when it is on the accessibility bus, else where form_learn
 # found it.

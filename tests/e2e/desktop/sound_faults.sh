@@ -55,9 +55,7 @@ process_gone() { [ ! -d "/proc/$1" ] || grep -q ') Z' "/proc/$1/stat"; }
 e2e_start display pulse
 pulse_stop
 
-form_learn "$app" || fail_now "no controls found on the accessibility bus"
-app_start "$app"
-form_find || fail_now "the program showed no window without a sound server"
+form_open "$app" || fail_now "the program showed no window without a sound server"
 sleep 2
 check_running "started without a sound server"
 

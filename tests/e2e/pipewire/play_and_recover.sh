@@ -34,9 +34,7 @@ play_and_check() {
 }
 
 e2e_start pipewire display
-form_learn "$program" || fail_now "no controls found on the accessibility bus"
-app_start "$program"
-form_find || fail_now "no window"
+form_open "$program" || fail_now "the window did not open"
 form_click_sounds # off, so only the player sounds
 form_type_keys "$sequence"
 play_and_check || fail_now "not heard as played: $sequence, tones 200 ms apart"

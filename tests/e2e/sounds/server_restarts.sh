@@ -92,9 +92,7 @@ e2e_start display
 pulse_own_start || fail_now "pulseaudio did not start"
 timed_record_start "$services_dir/before"
 sink_settle "$services_dir/before.raw"
-form_learn "$program" || fail_now "no controls found on the accessibility bus"
-app_start "$program"
-form_find || fail_now "no window"
+form_open "$program" || fail_now "the window did not open"
 form_click_sounds # off: only the player sounds
 form_click_100ms
 form_click_repeat

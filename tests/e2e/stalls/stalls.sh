@@ -17,9 +17,7 @@ e2e_start pulse display
 recording="$services_dir/monitor.raw"
 record_start "$recording"
 sink_settle
-form_learn "$program" || fail_now "no controls found on the accessibility bus"
-app_start "$program"
-form_find || fail_now "no window"
+form_open "$program" || fail_now "the window did not open"
 form_click_sounds # off: only the player sounds
 form_click_edit
 xdotool type --delay 20 "$keys"

@@ -22,9 +22,7 @@ play_and_check() {
   heard_exactly "$report" "$services_dir/pass.raw" 123
 }
 
-form_learn "$program" || fail_now "no controls found on the accessibility bus"
-app_start "$program"
-form_find || fail_now "no window"
+form_open "$program" || fail_now "the window did not open"
 form_click_sounds  # off, so only the player sounds
 for key in 1 2 3; do form_click_key "$key"; done
 play_and_check idle || fail "idle: not as played"
