@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quimbel needs that are not there yet.
-# Usage: scripts/install-deps.sh run|test|screenshot
+# Usage: scripts/install-deps.sh run|build|test|screenshot
+#   build: what compiling every build needs; test adds what only running the tests needs
 set -euo pipefail
 
 run_packages=(
@@ -8,11 +9,14 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libpulse-dev libxcb1-dev libfontconfig-dev fonts-wine qt6-translations-l10n
 )
-test_packages=(
+build_packages=(
   "${run_packages[@]}"
-  libgtest-dev clang clang-format libclang-rt-14-dev lld
-  pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox libspandsp-dev espeak-ng
-  libx11-dev strace appstream desktop-file-utils
+  libgtest-dev clang libclang-rt-14-dev lld libx11-dev
+)
+test_packages=(
+  "${build_packages[@]}"
+  clang-format pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox libspandsp-dev espeak-ng
+  strace appstream desktop-file-utils
   openbox wmctrl
   lintian devscripts pipewire pipewire-pulse wireplumber dbus-bin
   at-spi2-core python3-pyatspi
@@ -27,9 +31,10 @@ screenshot_packages=(
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
+  build) wanted=("${build_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   screenshot) wanted=("${screenshot_packages[@]}") ;;
-  *) echo "usage: $0 run|test|screenshot" >&2; exit 2 ;;
+  *) echo "usage: $0 run|build|test|screenshot" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -6,8 +6,9 @@
 # the one build where it means most, by its labels: timing to the sample, memory and
 # the package in the release build, which compiles only what those run; everything
 # else, 10 s of fuzzing too, under the sanitizers. Tests that can share the machine run
-# side by side; each end-to-end test starts its own display and sound server. The
-# sanitizer build compiles while the release tests run.
+# side by side; each end-to-end test starts its own display and sound server. What
+# only the tests need installs while the release build compiles, and the sanitizer
+# build compiles while the release tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,11 +40,27 @@ run_tests() {
   [ "$status" -eq 0 ] || [ "${bad:-0}" -gt 0 ] || failed=$((failed + 1))
 }
 
-timed install scripts/install-deps.sh test
+timed install scripts/install-deps.sh build
 
-echo "== release build"
+# What only the tests run (sound servers, displays, decoders, lintian) installs while
+# the release build compiles: on a new machine that is a minute off the wait.
+echo "== release build, the test packages installing beside it (their output follows)"
+test_install_log=$(mktemp)
+test_install_start=$SECONDS
+scripts/install-deps.sh test >"$test_install_log" 2>&1 &
+test_install=$!
 release_built=0
 timed "release build" scripts/build.sh release && release_built=1 || failed=$((failed + 1))
+test_install_status=0
+wait "$test_install" || test_install_status=$?
+stage_times+=("$(printf '  %-16s %4d s (beside the release build)' "test install" \
+  $((SECONDS - test_install_start)))")
+cat "$test_install_log"
+rm -f "$test_install_log"
+if [ "$test_install_status" -ne 0 ]; then
+  echo "test.sh: the test packages did not install" >&2
+  exit 1
+fi
 
 # The sanitizer build compiles beside the release build's tests, at the lowest priority:
 # those tests spend their time waiting on sound and displays, a waking test takes the
