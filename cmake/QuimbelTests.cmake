@@ -43,6 +43,15 @@ function(quimbel_checks_need labels)
   endforeach()
 endfunction()
 
+# quimbel_test_code(TARGET): under the sanitizers TARGET, test code, is compiled without
+# optimising, while what it tests keeps its -O1. Instrumented, optimising a test file
+# doubled its compile time; for these targets that cost more than it saved in running.
+function(quimbel_test_code target)
+  if(QUIMBEL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # quimbel_gtests(TARGET AREA LABEL): each GoogleTest case of TARGET becomes the ctest
 # AREA.Suite.Case (parameterised cases keep their generated name, without the value
 # gtest appends), labelled LABEL.
