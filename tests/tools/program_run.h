@@ -88,6 +88,7 @@ struct Ending {
   bool signalled = false;
   int code = -1;  // the exit status, or the signal that ended it
   std::string out, err;
+  long peak_kib = 0;  // the most memory it held resident
 };
 
 inline std::string Describe(const Ending& ending) {
@@ -179,8 +180,10 @@ class Child {
   Ending Wait() {
     Ending ending;
     int status = 0;
-    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return ending;
+    rusage usage{};
+    if (pid_ <= 0 || ::wait4(pid_, &status, 0, &usage) != pid_) return ending;
     pid_ = -1;
+    ending.peak_kib = usage.ru_maxrss;
     ending.signalled = WIFSIGNALED(status);
     ending.code = ending.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
     ending.out = FileText(capture_ / "out");

@@ -29,10 +29,12 @@ namespace quimbel::testset {
 namespace {
 
 namespace fs = std::filesystem;
+using quimbel::testing::Child;
+using quimbel::testing::Describe;
+using quimbel::testing::Ending;
 using quimbel::testing::FitTwoTones;
 using quimbel::testing::MeanPower;
 using quimbel::testing::PeakFrequency;
-using quimbel::testing::SanitizerSettings;
 using quimbel::testing::SoundingRuns;
 using quimbel::testing::WindowedPower;
 
@@ -512,21 +514,22 @@ TEST_F(TestSetProgram, ScoreNeverPassesWhatItCannotRead) {
 
 // 100 MB of blank lines before the decoder's lines are read a line at a time: within
 // 300 MB of address space where no sanitizer reserves its own.
+// Judged by the scorer's peak resident memory, which the sanitizers' own few tens of
+// MB leave far below the 100 MB a reader of the whole output would hold.
 TEST_F(TestSetProgram, ScoreReadsALongOutputInBoundedMemory) {
   const fs::path folder = Folder("set");
   ASSERT_EQ(Run({"testset", folder.string()}).status, 0);
+  const fs::path decoded = root_ / "decoded.csv";
   {
-    std::ofstream out(root_ / "decoded.csv", std::ios::binary);
+    std::ofstream out(decoded, std::ios::binary);
     const std::string blank(1 << 20, '\n');
     for (int megabyte = 0; megabyte < 100; ++megabyte) out << blank;
     out << DecodedAsExpected(Manifest(folder), false);
   }
-  const std::string limit = SanitizerSettings().empty() ? "ulimit -v 300000; " : "";
-  const std::string command = limit + "'" + QUIMBEL_RENDER_PROGRAM + "' score '" + folder.string() +
-                              "' '" + (root_ / "decoded.csv").string() + "' >/dev/null 2>'" +
-                              (root_ / "err").string() + "'";
-  const int raw = std::system(("sh -c \"" + command + "\"").c_str());
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(root_ / "err");
+  Child score({.args = {QUIMBEL_RENDER_PROGRAM, "score", folder.string(), decoded.string()}});
+  const Ending ending = score.Wait();
+  EXPECT_EQ(ending.code, 0) << Describe(ending);
+  EXPECT_LT(ending.peak_kib, 64 * 1024);
 }
 
 TEST_F(TestSetProgram, TestSetNamesAMissingFolder) {
