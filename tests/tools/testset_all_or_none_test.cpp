@@ -136,7 +136,7 @@ TEST(TestSetOnAFullDisk, LeavesTheOldSetAsItWas) {
 
 struct Spoiled {
   const char* name;
-  void (*spoil)(const fs::path& set, const fs::path& other_rate);
+  void (*spoil)(const fs::path& set);
   std::string reason;
 };
 
@@ -148,13 +148,11 @@ TEST_P(SpoiledTestSet, IsRefusedBeforeAnyScore) {
   const Spoiled& c = GetParam();
   TestFolder folder;
   const fs::path set = folder.Path() / "set";
-  const fs::path other = folder.Path() / "other";
   fs::create_directory(set);
-  fs::create_directory(other);
   ASSERT_EQ(Render(folder.Path(), {"testset", "set"}).code, 0);
-  ASSERT_EQ(Render(folder.Path(), {"testset", "other", "--rate", "16000"}).code, 0);
   PutExpectedOutput(set, folder.Path() / "decoded.csv");
-  c.spoil(set, other);
+  c.spoil(set);
+  ASSERT_FALSE(HasFatalFailure());
   const Ending ending = Render(folder.Path(), {"score", "set", "decoded.csv"});
   EXPECT_EQ(ending.code, 2) << Describe(ending);
   EXPECT_TRUE(ending.out.empty()) << ending.out;
@@ -164,27 +162,28 @@ TEST_P(SpoiledTestSet, IsRefusedBeforeAnyScore) {
 INSTANTIATE_TEST_SUITE_P(
     Sets, SpoiledTestSet,
     ::testing::Values(
-        Spoiled{"FileMissing",
-                [](const fs::path& set, const fs::path&) { fs::remove(set / "tone-40ms.wav"); },
+        Spoiled{"FileMissing", [](const fs::path& set) { fs::remove(set / "tone-40ms.wav"); },
                 "the set in 'set' is not whole: 'tone-40ms.wav' is missing"},
-        Spoiled{"FileOfAnotherRate",
-                [](const fs::path& set, const fs::path& other) {
-                  fs::copy_file(other / "key-5.wav", set / "key-5.wav",
-                                fs::copy_options::overwrite_existing);
-                },
-                "'key-5.wav' is at 16000 Hz, the set at 8000 Hz"},
+        Spoiled{
+            "FileOfAnotherRate",
+            [](const fs::path& set) {
+              const fs::path other = set.parent_path() / "other";
+              fs::create_directory(other);
+              ASSERT_EQ(Render(set.parent_path(), {"testset", "other", "--rate", "16000"}).code, 0);
+              fs::copy_file(other / "key-5.wav", set / "key-5.wav",
+                            fs::copy_options::overwrite_existing);
+            },
+            "'key-5.wav' is at 16000 Hz, the set at 8000 Hz"},
         Spoiled{"FileCut",
-                [](const fs::path& set, const fs::path&) {
-                  fs::resize_file(set / "twist-0dB.wav", 1000);
-                },
+                [](const fs::path& set) { fs::resize_file(set / "twist-0dB.wav", 1000); },
                 "'twist-0dB.wav' is not the WAV file of 2400 samples the manifest lists"},
         Spoiled{"NoCases",
-                [](const fs::path& set, const fs::path&) {
+                [](const fs::path& set) {
                   PutFile(set / kManifestName, std::string(kManifestHeader) + "\n");
                 },
                 "the set in 'set' is not whole: the manifest lists no case"},
         Spoiled{"ManifestOfAnOlderKind",
-                [](const fs::path& set, const fs::path&) {
+                [](const fs::path& set) {
                   PutFile(set / kManifestName,
                           "file,keys,impairment,parameter,value,unit,expected\n"
                           "key-5.wav,5,keys,key,,,5\n");
