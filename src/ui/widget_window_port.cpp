@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QLineEdit>
 
 #include "ui/counter_accessibility.h"
+#include "ui/key_string_edit.h"
 
 namespace quimbel {
 
@@ -32,7 +32,7 @@ WidgetWindowPort::WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer&
       timer2_(timer2),
       clock_(clock),
       key_text_(CodePoints(widgets.edit1->text())) {
-  QObject::connect(widgets_.edit1, &QLineEdit::textChanged,
+  QObject::connect(widgets_.edit1, &KeyStringEdit::textChanged,
                    [this](const QString& text) { key_text_ = CodePoints(text); });
 }
 

@@ -10,14 +10,15 @@
 
 class QAbstractButton;
 class QLabel;
-class QLineEdit;
 
 namespace quimbel {
+
+class KeyStringEdit;
 
 class WidgetWindowPort final : public WindowPort {
  public:
   struct Widgets {
-    QLineEdit* edit1;
+    KeyStringEdit* edit1;
     QLabel* label1;
     QLabel* label3;
     QAbstractButton* button18;
