@@ -107,14 +107,15 @@ void AnnounceKeyStringChange(KeyStringEdit* edit, const QString& before) {
                                                     after.crbegin(), after.crbegin() + room);
   const qsizetype suffix = same_end - before.crbegin();
   const int at = static_cast<int>(prefix);
+  // mid() shares the text when it is all removed or all inserted.
   if (before.size() > prefix + suffix) {
     QAccessibleTextRemoveEvent removed(edit, at,
-                                       before.sliced(prefix, before.size() - prefix - suffix));
+                                       before.mid(prefix, before.size() - prefix - suffix));
     QAccessible::updateAccessibility(&removed);
   }
   if (after.size() > prefix + suffix) {
     QAccessibleTextInsertEvent inserted(edit, at,
-                                        after.sliced(prefix, after.size() - prefix - suffix));
+                                        after.mid(prefix, after.size() - prefix - suffix));
     inserted.setCursorPosition(edit->cursorPosition());
     QAccessible::updateAccessibility(&inserted);
   }

@@ -10,9 +10,23 @@ namespace quimbel {
 
 namespace {
 
-std::u32string CodePoints(const QString& text) {
-  const QList<uint> ucs4 = text.toUcs4();
-  return std::u32string(ucs4.begin(), ucs4.end());
+// Decoded straight into the string held, whose pages a long text then reuses: a fresh
+// one costs a page fault every 4 kB, which made up most of the cost of a large paste.
+void AssignCodePoints(std::u32string& to, QStringView text) {
+  // A text much shorter than the last gives the pages back.
+  if (text.size() < static_cast<qsizetype>(to.capacity() / 4)) std::u32string().swap(to);
+  to.resize(static_cast<std::size_t>(text.size()));
+  std::size_t count = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i].unicode();
+    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+        QChar::isLowSurrogate(text[i + 1].unicode())) {
+      to[count++] = QChar::surrogateToUcs4(unit, text[++i].unicode());
+    } else {
+      to[count++] = unit;
+    }
+  }
+  to.resize(count);
 }
 
 // A label keeps its place and grows to the right with its caption.
@@ -27,13 +41,10 @@ void SetLabelCaption(QLabel* label, const QString& caption) {
 
 WidgetWindowPort::WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer& timer2,
                                    SteadyStepClock& clock)
-    : widgets_(widgets),
-      timer1_(timer1),
-      timer2_(timer2),
-      clock_(clock),
-      key_text_(CodePoints(widgets.edit1->text())) {
+    : widgets_(widgets), timer1_(timer1), timer2_(timer2), clock_(clock) {
+  AssignCodePoints(key_text_, widgets.edit1->text());
   QObject::connect(widgets_.edit1, &KeyStringEdit::textChanged,
-                   [this](const QString& text) { key_text_ = CodePoints(text); });
+                   [this](const QString& text) { AssignCodePoints(key_text_, text); });
 }
 
 std::int32_t WidgetWindowPort::KeyTextLength() const {

@@ -32,7 +32,7 @@ class WidgetWindowPort final : public WindowPort {
   // timers should count on the same clock.
   WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer& timer2, SteadyStepClock& clock);
 
-  std::u32string KeyText() const override { return key_text_; }
+  const std::u32string& KeyText() const override { return key_text_; }
   std::int32_t KeyTextLength() const override;
   char32_t KeyAt(std::int32_t position) const override { return key_text_[position - 1]; }
   void SetKeyText(std::u32string_view text) override;
