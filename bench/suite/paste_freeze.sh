@@ -25,7 +25,7 @@ services_pids+=("$!")
 sink_settle "$recording"
 xvfb_start || exit 1
 atspi_start || exit 1
-"$bin/clipboard_owner" >"$services_dir/owner" &
+"$build/tests/support/clipboard/clipboard_owner" >"$services_dir/owner" &
 owner=$!
 for i in $(seq 300); do [ -s "$services_dir/owner" ] && break; sleep 0.1; done
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 app_start "$quimbel"
