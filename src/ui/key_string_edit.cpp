@@ -564,7 +564,9 @@ QVariant KeyStringEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 void KeyStringEdit::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (last_double_click_.isValid() &&
-      !last_double_click_.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval())) {
+      !last_double_click_.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+      (event->position().toPoint() - double_click_at_).manhattanLength() <
+          QApplication::startDragDistance()) {
     last_double_click_.invalidate();
     selectAll();
     return;
@@ -598,6 +600,7 @@ void KeyStringEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   const auto [start, end] = WordAround(cursorPositionAt(event->position().toPoint()));
   setSelection(start, end - start);
   last_double_click_.start();
+  double_click_at_ = event->position().toPoint();
 }
 
 void KeyStringEdit::focusInEvent(QFocusEvent* event) {

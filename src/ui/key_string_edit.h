@@ -114,9 +114,10 @@ class KeyStringEdit : public QWidget {
   QTextLayout layout_;    // the units that show, and up to kReach more on either side
   int laid_out_start_ = 0;
   int laid_out_end_ = 0;
-  int scroll_ = 0;         // pixels of layout_ hidden on the left
-  int mouse_anchor_ = -1;  // where a drag with the left button started
-  QElapsedTimer last_double_click_;
+  int scroll_ = 0;                   // pixels of layout_ hidden on the left
+  int mouse_anchor_ = -1;            // where a drag with the left button started
+  QElapsedTimer last_double_click_;  // a click soon after it, near it, selects all
+  QPoint double_click_at_;
   bool caret_shown_ = true;
   QBasicTimer blink_;
 };
