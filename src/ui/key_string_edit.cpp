@@ -91,6 +91,7 @@ KeyStringEdit::KeyStringEdit(QWidget* parent) : QWidget(parent) {
   MakeKeyStringEditAccessible();
   connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
           &KeyStringEdit::RestartBlinking);
+  Relayout();  // the pointer and the input method ask where things show before any paint
 }
 
 KeyStringEdit::~KeyStringEdit() = default;
@@ -323,8 +324,9 @@ void KeyStringEdit::Relayout() {
     } else if (end == size && used - scroll < width) {
       scroll = used - width + 1;
     }
-    // The text's end pulled its start into view beyond what was laid out.
-    if (scroll < 0 && start > 0) {
+    // The text's end pulled its start into view beyond what was laid out; a stretch of
+    // characters that take no room may only go so far.
+    if (scroll < 0 && start > 0 && caret_ - start < 8 * kReach) {
       first_ = std::max(0, start - kReach);
       first_offset_ = 0;
       continue;
