@@ -189,9 +189,30 @@ void KeyStringEdit::cut() {
 
 void KeyStringEdit::paste() { PasteFrom(QClipboard::Clipboard); }
 
-// The clipboard's text goes in whole, as one change.
+// The clipboard's text goes in whole, as one change. Another program's is fetched
+// beside the window's thread, and keys pressed meanwhile wait for it.
 void KeyStringEdit::PasteFrom(int mode) {
-  const QString pasted = QGuiApplication::clipboard()->text(static_cast<QClipboard::Mode>(mode));
+  if (fetch_) return;
+  const auto which = static_cast<QClipboard::Mode>(mode);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const bool own =
+      which == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+  if (own || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    PasteText(clipboard->text(which));
+    return;
+  }
+  fetch_ = std::make_unique<XSelectionFetch>(
+      which == QClipboard::Selection ? XSelectionFetch::Selection::Primary
+                                     : XSelectionFetch::Selection::Clipboard,
+      this, [this, which](std::optional<QString> text) {
+        fetch_.reset();
+        // An owner that offers no UTF-8 text may offer another kind, which Qt knows.
+        PasteText(text ? *text : QGuiApplication::clipboard()->text(which));
+        for (const auto& key : std::exchange(held_keys_, {})) keyPressEvent(key.get());
+      });
+}
+
+void KeyStringEdit::PasteText(const QString& pasted) {
   if (pasted.isEmpty() && !hasSelectedText()) return;
   Replace(selectionStart(), selectionEnd(), pasted,
           selectionStart() + static_cast<int>(pasted.size()), By::Paste);
@@ -395,6 +416,11 @@ QRect KeyStringEdit::characterRect(int position) const {
 }
 
 void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
+  if (fetch_) {
+    held_keys_.emplace_back(event->clone());
+    event->accept();
+    return;
+  }
   const auto is = [event](QKeySequence::StandardKey key) { return event->matches(key); };
   const auto move = [this](int to, bool extend) { MoveTo(to, extend); };
   const bool forward_is_right = layoutDirection() == Qt::LeftToRight;

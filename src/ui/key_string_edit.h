@@ -10,8 +10,11 @@
 #include <QElapsedTimer>
 #include <QTextLayout>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "ui/one_level_undo.h"
+#include "ui/x_selection_fetch.h"
 
 class QMenu;
 
@@ -92,6 +95,7 @@ class KeyStringEdit : public QWidget {
   void Restore(const std::optional<EditState>& state);
   EditState State() const { return {text_, anchor_, caret_}; }
   void PasteFrom(int mode);
+  void PasteText(const QString& pasted);
 
   // Neighbouring caret places: the next or previous grapheme or word boundary.
   int NextPlace(int from, bool word) const;
@@ -114,8 +118,11 @@ class KeyStringEdit : public QWidget {
   QTextLayout layout_;    // the units that show, and up to kReach more on either side
   int laid_out_start_ = 0;
   int laid_out_end_ = 0;
-  int scroll_ = 0;                   // pixels of layout_ hidden on the left
-  int mouse_anchor_ = -1;            // where a drag with the left button started
+  int scroll_ = 0;         // pixels of layout_ hidden on the left
+  int mouse_anchor_ = -1;  // where a drag with the left button started
+  // A paste on its way from another program, and the keys pressed meanwhile.
+  std::unique_ptr<XSelectionFetch> fetch_;
+  std::vector<std::unique_ptr<QKeyEvent>> held_keys_;
   QElapsedTimer last_double_click_;  // a click soon after it, near it, selects all
   QPoint double_click_at_;
   bool caret_shown_ = true;

@@ -4,7 +4,8 @@ Types "12" into the key-string box, puts the caret between the two and pastes th
 clipboard (UTF16 units, CODE_POINTS code points) with Ctrl+V, as a user does; reads the
 box as a screen reader does. The paste is told once, as what it inserted where; the
 counter shows every code point; the text, caret and selection hold the paste whole;
-Ctrl+Z undoes it and Ctrl+Z again brings it back.
+Ctrl+Z undoes it and Ctrl+Z again brings it back; a key pressed right after Ctrl+V
+lands after the paste.
 """
 import subprocess
 import sys
@@ -79,6 +80,15 @@ def main():
     keys("End")
     settled(lambda: atspi_window.selection(edit) == (units + 2,) * 3,
             f"End left {atspi_window.selection(edit)}")
+
+    # A key pressed right after Ctrl+V lands after the paste, however long it takes.
+    keys("ctrl+a", "ctrl+v", "7")
+    settled(lambda: atspi_window.text_of(length) == str(points + 1),
+            f"the counter after Ctrl+A, Ctrl+V, 7: {atspi_window.text_of(length)}")
+    count = text.characterCount
+    check(text.getText(count - 1, count) == "7" and text.getText(0, 1) == "1",
+          f"7 after the paste went elsewhere: {text.getText(0, 1)!r} ... "
+          f"{text.getText(count - 1, count)!r}")
     sys.exit(1 if failures else 0)
 
 
