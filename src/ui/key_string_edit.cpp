@@ -1,10 +1,8 @@
 #include "ui/key_string_edit.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -422,7 +420,6 @@ void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const auto is = [event](QKeySequence::StandardKey key) { return event->matches(key); };
-  const auto move = [this](int to, bool extend) { MoveTo(to, extend); };
   const bool forward_is_right = layoutDirection() == Qt::LeftToRight;
   // Without Shift, a step from a selection goes to its end on that side.
   const auto previous = [&](bool word) {
@@ -448,29 +445,29 @@ void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
   } else if (is(QKeySequence::DeleteEndOfLine)) {
     Replace(caret_, static_cast<int>(text_.size()), {}, caret_, By::User);
   } else if (is(QKeySequence::MoveToStartOfLine) || is(QKeySequence::MoveToStartOfBlock)) {
-    move(0, false);
+    MoveTo(0, false);
   } else if (is(QKeySequence::MoveToEndOfLine) || is(QKeySequence::MoveToEndOfBlock)) {
-    move(static_cast<int>(text_.size()), false);
+    MoveTo(static_cast<int>(text_.size()), false);
   } else if (is(QKeySequence::SelectStartOfLine) || is(QKeySequence::SelectStartOfBlock)) {
-    move(0, true);
+    MoveTo(0, true);
   } else if (is(QKeySequence::SelectEndOfLine) || is(QKeySequence::SelectEndOfBlock)) {
-    move(static_cast<int>(text_.size()), true);
+    MoveTo(static_cast<int>(text_.size()), true);
   } else if (is(QKeySequence::MoveToNextChar)) {
-    move(forward_is_right ? next(false) : previous(false), false);
+    MoveTo(forward_is_right ? next(false) : previous(false), false);
   } else if (is(QKeySequence::MoveToPreviousChar)) {
-    move(forward_is_right ? previous(false) : next(false), false);
+    MoveTo(forward_is_right ? previous(false) : next(false), false);
   } else if (is(QKeySequence::SelectNextChar)) {
-    move(forward_is_right ? NextPlace(caret_, false) : PreviousPlace(caret_, false), true);
+    MoveTo(forward_is_right ? NextPlace(caret_, false) : PreviousPlace(caret_, false), true);
   } else if (is(QKeySequence::SelectPreviousChar)) {
-    move(forward_is_right ? PreviousPlace(caret_, false) : NextPlace(caret_, false), true);
+    MoveTo(forward_is_right ? PreviousPlace(caret_, false) : NextPlace(caret_, false), true);
   } else if (is(QKeySequence::MoveToNextWord)) {
-    move(forward_is_right ? next(true) : previous(true), false);
+    MoveTo(forward_is_right ? next(true) : previous(true), false);
   } else if (is(QKeySequence::MoveToPreviousWord)) {
-    move(forward_is_right ? previous(true) : next(true), false);
+    MoveTo(forward_is_right ? previous(true) : next(true), false);
   } else if (is(QKeySequence::SelectNextWord)) {
-    move(forward_is_right ? NextPlace(caret_, true) : PreviousPlace(caret_, true), true);
+    MoveTo(forward_is_right ? NextPlace(caret_, true) : PreviousPlace(caret_, true), true);
   } else if (is(QKeySequence::SelectPreviousWord)) {
-    move(forward_is_right ? PreviousPlace(caret_, true) : NextPlace(caret_, true), true);
+    MoveTo(forward_is_right ? PreviousPlace(caret_, true) : NextPlace(caret_, true), true);
   } else if (is(QKeySequence::Delete)) {
     del();
   } else if (is(QKeySequence::DeleteEndOfWord)) {
