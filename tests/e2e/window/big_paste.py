@@ -4,8 +4,8 @@ Types "12" into the key-string box, puts the caret between the two and pastes th
 clipboard (UTF16 units, CODE_POINTS code points) with Ctrl+V, as a user does; reads the
 box as a screen reader does. The paste is told once, as what it inserted where; the
 counter shows every code point; the text, caret and selection hold the paste whole;
-Ctrl+Z undoes it and Ctrl+Z again brings it back; a key pressed right after Ctrl+V
-lands after the paste.
+Ctrl+Z undoes it and Ctrl+Z again brings it back. A middle click pastes the selection
+where it is released; a key pressed right after Ctrl+V lands after the paste.
 """
 import subprocess
 import sys
@@ -37,6 +37,14 @@ def main():
 
     atspi_window.click_at(atspi_window.centre(edit))
     subprocess.run(["xdotool", "type", "--delay", "30", "12"], check=True)
+    # The middle button pastes the other program's selection where it is released: here
+    # after "12". Undone, it leaves "12" for the rest.
+    subprocess.run(["xdotool", "click", "2"], check=True)
+    settled(lambda: atspi_window.text_of(length) == str(points + 2),
+            f"the counter after a middle click: {atspi_window.text_of(length)}, wanted {points + 2}")
+    text = edit.queryText()
+    check(text.getText(0, 2) == "12", f"the middle click pasted before {text.getText(0, 2)!r}")
+    keys("ctrl+z")
     keys("Left")
     if not settled(lambda: atspi_window.selection(edit) == (1, 1, 1) and
                    atspi_window.text_of(edit) == "12", "typing 12 and Left"):
@@ -57,7 +65,6 @@ def main():
     check(heard == [("object:text-changed:insert", 1, units)],
           f"the paste was told as {heard}, wanted one insert of {units} at 1")
 
-    text = edit.queryText()
     count = text.characterCount
     check(count == units + 2, f"{count} characters in the box, wanted {units + 2}")
     check(text.getText(0, 1) == "1" and text.getText(count - 1, count) == "2",
