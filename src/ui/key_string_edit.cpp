@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -117,6 +118,9 @@ void KeyStringEdit::SetText(QString text, int anchor, int caret, By by) {
     MoveTo(caret, true);
     return;
   }
+  // The program's text ends any composing, as in QLineEdit.
+  const bool composing = by == By::Program && !preedit_.isEmpty();
+  if (composing) preedit_.clear();
   const QString before = std::exchange(text_, std::move(text));
   const int old_caret = caret_;
   const bool had_selection = hasSelectedText();
@@ -129,6 +133,7 @@ void KeyStringEdit::SetText(QString text, int anchor, int caret, By by) {
   RestartBlinking();
   update();
   AnnounceKeyStringChange(this, before);
+  if (composing) QGuiApplication::inputMethod()->reset();
   emit textChanged(text_);
   if (old_caret != caret_) emit cursorPositionChanged(old_caret, caret_);
   if (had_selection || hasSelectedText()) emit selectionChanged();
@@ -322,6 +327,10 @@ void KeyStringEdit::Relayout() {
     const int end = CodePointStart(text_, std::min(size, std::max(first_, caret_) + kReach));
     layout_.setFont(font());
     layout_.setText(Shown(QStringView(text_).sliced(start, end - start)));
+    layout_.setPreeditArea(preedit_.isEmpty() ? -1 : caret_ - start, preedit_);
+    QList<QTextLayout::FormatRange> formats = preedit_formats_;
+    for (QTextLayout::FormatRange& range : formats) range.start += caret_ - start;
+    layout_.setFormats(formats);
     QTextOption option;
     option.setTextDirection(layoutDirection());
     layout_.setTextOption(option);
@@ -332,7 +341,7 @@ void KeyStringEdit::Relayout() {
     laid_out_end_ = end;
     // QLineEdit's scrolling, on the stretch laid out.
     const int used = qRound(line.naturalTextWidth()) + 1;
-    const int caret_x = qRound(line.cursorToX(caret_ - start));
+    const int caret_x = qRound(line.cursorToX(caret_ - start + PreeditCaret()));
     int scroll = qRound(line.cursorToX(first_ - start)) + first_offset_;
     if (start == 0 && end == size && used <= width) {
       scroll = 0;
@@ -390,7 +399,7 @@ void KeyStringEdit::paintEvent(QPaintEvent*) {
   }
   layout_.draw(&painter, origin, selections, area);
   if (hasFocus() && caret_shown_) {
-    layout_.drawCursor(&painter, origin, caret_ - laid_out_start_,
+    layout_.drawCursor(&painter, origin, caret_ - laid_out_start_ + PreeditCaret(),
                        style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
   }
 }
@@ -535,17 +544,33 @@ bool KeyStringEdit::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// The text being composed shows at the caret, underlined as the input method asks, but
+// is no part of the text until committed. Input of any kind takes the selection's place.
 void KeyStringEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString commit = event->commitString();
+  const bool input =
+      !commit.isEmpty() || event->preeditString() != preedit_ || event->replacementLength() > 0;
   int start = selectionStart();
-  int end = selectionEnd();
+  int end = input ? selectionEnd() : start;
   if (event->replacementLength() > 0 || event->replacementStart() != 0) {
     start = std::clamp(caret_ + event->replacementStart(), 0, static_cast<int>(text_.size()));
     end = std::clamp(start + event->replacementLength(), start, static_cast<int>(text_.size()));
   }
+  preedit_ = event->preeditString();
+  preedit_caret_ = static_cast<int>(preedit_.size());
+  preedit_formats_.clear();
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) preedit_caret_ = attribute.start;
+    if (attribute.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+      if (format.isValid()) preedit_formats_.append({attribute.start, attribute.length, format});
+    }
+  }
   if (!commit.isEmpty() || start != end) {
     Replace(start, end, commit, start + static_cast<int>(commit.size()), By::User);
   }
+  Relayout();
+  update();
   event->accept();
 }
 
@@ -558,8 +583,8 @@ QVariant KeyStringEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorRectangle: {
       const QTextLine line = layout_.lineAt(0);
       const QRect area = TextArea();
-      const int x =
-          area.x() + kHorizontalMargin - scroll_ + qRound(line.cursorToX(caret_ - laid_out_start_));
+      const int x = area.x() + kHorizontalMargin - scroll_ +
+                    qRound(line.cursorToX(caret_ - laid_out_start_ + PreeditCaret()));
       return QRect(x, area.y(), 1, area.height());
     }
     case Qt::ImAnchorRectangle:

@@ -107,11 +107,16 @@ class KeyStringEdit : public QWidget {
   // the caret shows.
   void Relayout();
   void RestartBlinking();
+  int PreeditCaret() const { return preedit_.isEmpty() ? 0 : preedit_caret_; }
 
   QString text_;
   int caret_ = 0;
   int anchor_ = 0;
   OneLevelUndo undo_{{}};
+  // What an input method is composing at the caret.
+  QString preedit_;
+  int preedit_caret_ = 0;
+  QList<QTextLayout::FormatRange> preedit_formats_;
 
   int first_ = 0;         // the first unit that shows, at least in part
   int first_offset_ = 0;  // pixels of it hidden on the left

@@ -58,7 +58,7 @@ class KeyStringEditTest : public QObject {
     QTest::newRow("Ctrl+Right stops before * and #")
         << QStringLiteral("12*#AB CD") << 0 << 0 << QKeySequence(QStringLiteral("Ctrl+Right"))
         << QStringLiteral("12*#AB CD") << 2 << 2;
-    QTest::newRow("Ctrl+Right twice passes them and the space")
+    QTest::newRow("three Ctrl+Right pass them and the space")
         << QStringLiteral("12*#AB CD") << 0 << 0
         << QKeySequence(QStringLiteral("Ctrl+Right, Ctrl+Right, Ctrl+Right"))
         << QStringLiteral("12*#AB CD") << 7 << 7;
@@ -198,6 +198,34 @@ class KeyStringEditTest : public QObject {
     QCOMPARE(edit->text(), QStringLiteral("1é4"));
     QCOMPARE(edit->cursorPosition(), 2);
     QCOMPARE(f.Text("Label3"), QStringLiteral("3"));
+  }
+
+  // What an input method composes shows at the caret and is no part of the text until
+  // committed; an event that brings no input leaves the selection.
+  void AnInputMethodComposesAtTheCaret() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<KeyStringEdit>("Edit1");
+    edit->setText(QStringLiteral("1ab2"));
+    edit->setCursorPosition(3);
+    const QImage composed = edit->grab().toImage();
+    edit->setText(QStringLiteral("12"));
+    edit->setSelection(0, 2);
+    QInputMethodEvent nothing;
+    QApplication::sendEvent(edit, &nothing);
+    QCOMPARE(edit->selectedText(), QStringLiteral("12"));
+    edit->setCursorPosition(1);
+    QInputMethodEvent composing(QStringLiteral("ab"), {});
+    QApplication::sendEvent(edit, &composing);
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    QCOMPARE(f.Text("Label3"), QStringLiteral("2"));
+    QCOMPARE(edit->grab().toImage(), composed);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("ab"));
+    QApplication::sendEvent(edit, &committed);
+    QCOMPARE(edit->text(), QStringLiteral("1ab2"));
+    QCOMPARE(edit->cursorPosition(), 3);
+    QCOMPARE(edit->grab().toImage(), composed);
   }
 
   // What a screen reader reads and edits; what it is told of changes is read on the real
