@@ -25,7 +25,7 @@ services_pids+=("$!")
 sink_settle "$recording"
 xvfb_start || exit 1
 atspi_start || exit 1
-"$bin/clipboard_owner" >"$services_dir/owner" &
+"$build/tests/support/clipboard/clipboard_owner" >"$services_dir/owner" &
 owner=$!
 for i in $(seq 300); do [ -s "$services_dir/owner" ] && break; sleep 0.1; done
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 app_start "$quimbel"
@@ -33,7 +33,7 @@ window=$(window_wait '^Quimbel') || exit 1
 "$bin/ping_watch" "$window" >"$services_dir/pings" &
 watch=$!
 /usr/bin/python3 "$here/paste_freeze.py" "$app_pid" "$(awk '$1 == "code_points" { print $2 }' \
-  "$services_dir/owner")" "$here/../../tests/e2e/accessibility" >"$services_dir/driver" ||
+  "$services_dir/owner")" "$here/../../scripts/lib" >"$services_dir/driver" ||
   { echo "paste_freeze: the driver failed after:" >&2; cat "$services_dir/driver" >&2; exit 1; }
 kill "$watch"
 wait "$watch"

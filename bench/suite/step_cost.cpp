@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "sequencer/clip_player.h"
 #include "ui/Unit1.h"
+#include "ui/key_string_edit.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
   const QString keys = QStringLiteral("1234567890*#ABCD");
   QString text(kKeyStringLength, u' ');
   for (int i = 0; i < kKeyStringLength; ++i) text[i] = keys[i % keys.size()];
-  auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  auto* edit = form.findChild<quimbel::KeyStringEdit*>(QStringLiteral("Edit1"));
   auto* ok = form.findChild<QAbstractButton*>(QStringLiteral("Button17"));
   const double paste_us = CpuUs([&] { edit->setText(text); });
   const double ok_us = CpuUs([&] { ok->click(); });

@@ -21,7 +21,7 @@ class HeadlessWindow final : public WindowPort {
 
   HeadlessWindow(VirtualEventLoop& loop, Handlers handlers);
 
-  std::u32string KeyText() const override { return text_; }
+  const std::u32string& KeyText() const override { return text_; }
   std::int32_t KeyTextLength() const override;
   char32_t KeyAt(std::int32_t position) const override;
   void SetKeyText(std::u32string_view text) override;

@@ -1,5 +1,6 @@
 #include "sequencer/sequence_player.h"
 
+#include <algorithm>
 #include <string>
 
 #include "sequencer/start_tone.h"
@@ -10,9 +11,11 @@ namespace quimbel {
 namespace {
 
 // Only a to z change: other letters, é included, are not keys either way.
+bool IsAsciiLower(char32_t c) { return c >= U'a' && c <= U'z'; }
+
 std::u32string AsciiUpper(std::u32string text) {
   for (char32_t& c : text) {
-    if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+    if (IsAsciiLower(c)) c = c - U'a' + U'A';
   }
   return text;
 }
@@ -21,9 +24,9 @@ std::u32string AsciiUpper(std::u32string text) {
 
 void SequencePlayer::Button17Click() {
   const PlanAfter plan(*this);
-  const std::u32string text = window_.KeyText();
-  const std::u32string upper = AsciiUpper(text);
-  if (upper != text) window_.SetKeyText(upper);
+  // Looked through in place: a copy of a long key string costs more than the look.
+  const std::u32string& text = window_.KeyText();
+  if (std::any_of(text.begin(), text.end(), IsAsciiLower)) window_.SetKeyText(AsciiUpper(text));
   state_.Playing = true;
   state_.KeyIndex = 0;
   window_.Timer1().SetEnabled(true);

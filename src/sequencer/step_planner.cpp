@@ -36,7 +36,7 @@ class PlanWindow final : public WindowPort {
   VirtualEventLoop& Loop() { return loop_; }
   Millis Waited() const { return waited_; }
 
-  std::u32string KeyText() const override { return real_.KeyText(); }
+  const std::u32string& KeyText() const override { return real_.KeyText(); }
   std::int32_t KeyTextLength() const override { return real_.KeyTextLength(); }
   char32_t KeyAt(std::int32_t position) const override { return real_.KeyAt(position); }
   void SetKeyText(std::u32string_view) override {}

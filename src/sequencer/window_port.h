@@ -32,7 +32,7 @@ class WindowPort {
  public:
   virtual ~WindowPort() = default;
 
-  virtual std::u32string KeyText() const = 0;
+  virtual const std::u32string& KeyText() const = 0;
   virtual std::int32_t KeyTextLength() const = 0;
   // The character at a 1-based position, 1 <= position <= KeyTextLength().
   virtual char32_t KeyAt(std::int32_t position) const = 0;

@@ -13,7 +13,6 @@
 #include "ui/frame_extents.h"
 #include "ui/key_repeat_filter.h"
 #include "ui/menu_bar_focus.h"
-#include "ui/one_level_undo.h"
 #include "ui/plain_message_box.h"
 #include "ui/radio_group_arrows.h"
 #include "ui/steady_caret.h"
@@ -59,7 +58,6 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   WorkMenuBarFromKeyboard(ui_->MainMenu1);
   ClickOncePerKeyPress(*this);
   MoveThroughRadioGroupsWithArrows(*this);
-  KeepOneLevelOfUndo(ui_->Edit1);
   TypeNothingWithAlt(ui_->Edit1);
   SteadyCaretForLongText(ui_->Edit1);
   CentreOnDesktop();
@@ -80,7 +78,7 @@ void TForm1::WireKeyButtons() {
 void TForm1::WireControls() {
   connect(ui_->Button17, &QAbstractButton::clicked, this, &TForm1::Button17Click);
   connect(ui_->Button18, &QAbstractButton::clicked, this, &TForm1::Button18Click);
-  connect(ui_->Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+  connect(ui_->Edit1, &KeyStringEdit::textChanged, this, &TForm1::Edit1Change);
   connect(ui_->Help1, &QAction::triggered, this, &TForm1::Help1Click);
   // The steps read these choices only when they come; the plan written ahead follows
   // every change at once.

@@ -1,7 +1,7 @@
 #include "ui/alt_typing.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QWidget>
 
 namespace quimbel {
 
@@ -22,6 +22,6 @@ class AltTypingFilter final : public QObject {
 
 }  // namespace
 
-void TypeNothingWithAlt(QLineEdit* edit) { edit->installEventFilter(new AltTypingFilter(edit)); }
+void TypeNothingWithAlt(QWidget* edit) { edit->installEventFilter(new AltTypingFilter(edit)); }
 
 }  // namespace quimbel

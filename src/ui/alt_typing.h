@@ -1,6 +1,6 @@
 #pragma once
 
-class QLineEdit;
+class QWidget;
 
 namespace quimbel {
 
@@ -8,6 +8,6 @@ namespace quimbel {
 // underlined letter), never typing: Qt's edit box types the character, so that Alt+W
 // would add a silent step to the key string. The box drops such presses; AltGr, which
 // Qt does not report as Alt, types as ever.
-void TypeNothingWithAlt(QLineEdit* edit);
+void TypeNothingWithAlt(QWidget* edit);
 
 }  // namespace quimbel

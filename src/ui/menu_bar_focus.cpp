@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+
+#include "ui/key_string_edit.h"
 
 namespace quimbel {
 
@@ -13,13 +14,13 @@ namespace {
 
 // Where the caret and selection of an edit box stood.
 struct EditPlace {
-  QPointer<QLineEdit> edit;
+  QPointer<KeyStringEdit> edit;
   QString text;
   int anchor = 0;
   int caret = 0;
 };
 
-EditPlace PlaceOf(QLineEdit* edit) {
+EditPlace PlaceOf(KeyStringEdit* edit) {
   const int caret = edit->cursorPosition();
   int anchor = caret;
   if (edit->hasSelectedText()) {
@@ -38,7 +39,8 @@ class FocusReturn final : public QObject {
   explicit FocusReturn(QMenuBar* bar) : QObject(bar), bar_(bar), window_(bar->window()) {
     bar->installEventFilter(this);
     window_->installEventFilter(this);
-    for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+    for (KeyStringEdit* edit : window_->findChildren<KeyStringEdit*>())
+      edit->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
       if (!now || now->window() != window_) return;
       Remember(now);
@@ -67,7 +69,7 @@ class FocusReturn final : public QObject {
     // The edit box deselects its text as it hands the focus to the bar.
     if (event->type() == QEvent::FocusOut && watched != bar_ && watched != window_ &&
         static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason) {
-      edit_place_ = PlaceOf(static_cast<QLineEdit*>(watched));
+      edit_place_ = PlaceOf(static_cast<KeyStringEdit*>(watched));
     }
     // A box opened from the bar has closed; or the window was left while the bar had
     // the focus (leaving it by Esc or a click, Qt gives the focus back itself).

@@ -1,12 +1,13 @@
 #include "ui/steady_caret.h"
 
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QStyleHints>
+
+#include "ui/key_string_edit.h"
 
 namespace quimbel {
 
-void SteadyCaretForLongText(QLineEdit* edit) {
+void SteadyCaretForLongText(KeyStringEdit* edit) {
   // The flash time is the application's; the box is the only place with a caret.
   QStyleHints* hints = QGuiApplication::styleHints();
   const int desktop_flash_time = hints->cursorFlashTime();
@@ -15,7 +16,7 @@ void SteadyCaretForLongText(QLineEdit* edit) {
     if (hints->cursorFlashTime() != wanted) hints->setCursorFlashTime(wanted);
   };
   follow(edit->text());
-  QObject::connect(edit, &QLineEdit::textChanged, edit, follow);
+  QObject::connect(edit, &KeyStringEdit::textChanged, edit, follow);
   QObject::connect(edit, &QObject::destroyed, hints,
                    [hints, desktop_flash_time] { hints->setCursorFlashTime(desktop_flash_time); });
 }

@@ -2,17 +2,19 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QLineEdit>
 
 #include "ui/counter_accessibility.h"
+#include "ui/key_string_edit.h"
 
 namespace quimbel {
 
 namespace {
 
-std::u32string CodePoints(const QString& text) {
-  const QList<uint> ucs4 = text.toUcs4();
-  return std::u32string(ucs4.begin(), ucs4.end());
+// Units decoded in one go while idle: a few milliseconds' work.
+constexpr qsizetype kDecodeSlice = 256 * 1024;
+
+bool PairAt(const QString& text, qsizetype i) {
+  return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
 }
 
 // A label keeps its place and grows to the right with its caption.
@@ -27,17 +29,48 @@ void SetLabelCaption(QLabel* label, const QString& caption) {
 
 WidgetWindowPort::WidgetWindowPort(const Widgets& widgets, Timer& timer1, Timer& timer2,
                                    SteadyStepClock& clock)
-    : widgets_(widgets),
-      timer1_(timer1),
-      timer2_(timer2),
-      clock_(clock),
-      key_text_(CodePoints(widgets.edit1->text())) {
-  QObject::connect(widgets_.edit1, &QLineEdit::textChanged,
-                   [this](const QString& text) { key_text_ = CodePoints(text); });
+    : widgets_(widgets), timer1_(timer1), timer2_(timer2), clock_(clock) {
+  decoder_.setInterval(0);
+  QObject::connect(&decoder_, &QTimer::timeout, [this] { Decode(kDecodeSlice); });
+  TextChanged(widgets.edit1->text());
+  QObject::connect(widgets_.edit1, &KeyStringEdit::textChanged,
+                   [this](const QString& text) { TextChanged(text); });
 }
 
-std::int32_t WidgetWindowPort::KeyTextLength() const {
-  return static_cast<std::int32_t>(key_text_.size());
+void WidgetWindowPort::TextChanged(const QString& text) {
+  qsizetype pairs = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) pairs += PairAt(text, i);
+  length_ = static_cast<std::int32_t>(text.size() - pairs);
+  source_ = text;
+  decoded_ = 0;
+  // Reserved, not filled: the pages are touched a slice at a time. A text much shorter
+  // than the last gives them back.
+  if (text.size() < static_cast<qsizetype>(key_text_.capacity() / 4)) {
+    std::u32string().swap(key_text_);
+  }
+  key_text_.clear();
+  key_text_.reserve(static_cast<std::size_t>(length_));
+  decoder_.start();
+}
+
+void WidgetWindowPort::Decode(qsizetype units) const {
+  const qsizetype end = units < 0 ? source_.size() : std::min(source_.size(), decoded_ + units);
+  qsizetype i = decoded_;
+  for (; i < end; ++i) {
+    if (PairAt(source_, i)) {
+      key_text_.push_back(QChar::surrogateToUcs4(source_[i], source_[i + 1]));
+      ++i;
+    } else {
+      key_text_.push_back(source_[i].unicode());
+    }
+  }
+  decoded_ = i;
+  if (decoded_ >= source_.size()) decoder_.stop();
+}
+
+const std::u32string& WidgetWindowPort::CodePoints() const {
+  if (decoded_ < source_.size()) Decode();
+  return key_text_;
 }
 
 void WidgetWindowPort::SetKeyText(std::u32string_view text) {

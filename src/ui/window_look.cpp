@@ -1,6 +1,5 @@
 #include "ui/window_look.h"
 
-#include <QLineEdit>
 #include <QMap>
 #include <QWidget>
 #include <algorithm>
@@ -74,7 +73,7 @@ void ApplyWindowLook(QWidget& window) {
     window.findChild<QWidget*>(QLatin1String(own.widget))->setFont(fonts.value(key));
   }
 
-  auto* edit = window.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  auto* edit = window.findChild<QWidget*>(QStringLiteral("Edit1"));
   SetColour(*edit, QPalette::Text, Qt::yellow);
   SetColour(*edit, QPalette::Base, window.palette().color(QPalette::Link));
   for (const char* name : {"Label1", "Label3"}) {

@@ -10,7 +10,7 @@ class ForwardingWindow : public WindowPort {
  public:
   explicit ForwardingWindow(WindowPort& window) : window_(window) {}
 
-  std::u32string KeyText() const override { return window_.KeyText(); }
+  const std::u32string& KeyText() const override { return window_.KeyText(); }
   std::int32_t KeyTextLength() const override { return window_.KeyTextLength(); }
   char32_t KeyAt(std::int32_t position) const override { return window_.KeyAt(position); }
   void SetKeyText(std::u32string_view text) override { window_.SetKeyText(text); }

@@ -1,8 +1,8 @@
-#include <QLineEdit>
 #include <string>
 #include <vector>
 
 #include "form_fixture.h"
+#include "ui/key_string_edit.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;
@@ -42,7 +42,7 @@ class BigKeyStringTest : public QObject {
                                              "9", "0", "e", "f", "a", "b", "c", "d"};
     QString text(kLength, u' ');
     for (int i = 0; i < kLength; ++i) text[i] = pattern[i % pattern.size()];
-    f.Get<QLineEdit>("Edit1")->setText(text);
+    f.Get<quimbel::KeyStringEdit>("Edit1")->setText(text);
     QCOMPARE(f.Text("Label3"), QStringLiteral("1000000"));
 
     f.Click("Button17");

@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 
 #include "support/recording_clip_player.h"
 #include "support/tform1_test_access.h"
 #include "ui/Unit1.h"
+#include "ui/key_string_edit.h"
 
 namespace quimbel {
 
@@ -34,7 +34,7 @@ struct FormFixture {
   }
   QString Text(const QString& name) const {
     if (auto* label = Get<QLabel>(name)) return label->text();
-    if (auto* edit = Get<QLineEdit>(name)) return edit->text();
+    if (auto* edit = Get<quimbel::KeyStringEdit>(name)) return edit->text();
     return Get<QAbstractButton>(name)->text();
   }
   // Check boxes and radio buttons are clicked on their indicator: a blank caption

@@ -1,11 +1,11 @@
 // The menu bar from the keyboard: Alt and F10 open it, and going back by keyboard
 // leaves the edit box's text, caret and selection as they were.
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "form_fixture.h"
+#include "ui/key_string_edit.h"
 #include "ui/window_fonts.h"
 #include "window_tests.h"
 
@@ -42,7 +42,7 @@ class MenuBarKeysTest : public QObject {
     QFETCH(QString, typed);
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QTest::keyClicks(edit, "1234");
     if (selection_length == 0) {
       edit->setCursorPosition(selection_start);
@@ -78,7 +78,7 @@ class MenuBarKeysTest : public QObject {
   void F10TwiceGoesBack() {
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QTest::keyClicks(edit, "12");
     QTest::keyClick(edit, Qt::Key_F10);
     QCOMPARE(QApplication::focusWidget(), f.form.menuBar());

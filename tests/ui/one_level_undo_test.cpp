@@ -1,14 +1,13 @@
-// One level of undo in the key-string box, from the keyboard and the context menu; and
-// Qt's own record of changes, which grows with every character pasted, kept empty.
+// One level of undo in the key-string box, from the keyboard and the context menu.
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include "form_fixture.h"
+#include "ui/key_string_edit.h"
 #include "ui/window_fonts.h"
 #include "window_tests.h"
 
@@ -16,7 +15,7 @@ using quimbel::FormFixture;
 
 namespace {
 
-void Paste(QLineEdit* edit, const QString& text) {
+void Paste(quimbel::KeyStringEdit* edit, const QString& text) {
   QApplication::clipboard()->setText(text);
   QTest::keySequence(edit, QKeySequence::Paste);
   QCoreApplication::processEvents();
@@ -25,7 +24,7 @@ void Paste(QLineEdit* edit, const QString& text) {
 enum class Item { Undo, Redo, Paste };  // the first, second and sixth item of the box's menu
 
 // Opens the box's context menu and triggers `item`; returns whether it was enabled.
-bool FromContextMenu(QLineEdit* edit, Item item) {
+bool FromContextMenu(quimbel::KeyStringEdit* edit, Item item) {
   bool enabled = false;
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -64,7 +63,7 @@ class OneLevelUndoTest : public QObject {
     QFETCH(bool, menu);
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     const auto undo = [&] {
       if (menu) return FromContextMenu(edit, Item::Undo);
       QTest::keySequence(edit, QKeySequence::Undo);
@@ -76,7 +75,7 @@ class OneLevelUndoTest : public QObject {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QStringLiteral("456"));
 
-    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    QSignalSpy changes(edit, &quimbel::KeyStringEdit::textChanged);
     QVERIFY(undo());
     QCOMPARE(edit->text(), QStringLiteral("4567"));
     QCOMPARE(changes.count(), 1);  // the player hears of it
@@ -100,7 +99,7 @@ class OneLevelUndoTest : public QObject {
   void UndoRestoresTheSelection() {
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QTest::keyClicks(edit, "1234");
     edit->setSelection(1, 2);
     Paste(edit, QStringLiteral("99"));
@@ -113,7 +112,7 @@ class OneLevelUndoTest : public QObject {
   void TypingIsOneChange() {
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QTest::keyClicks(edit, "12");
     QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClicks(edit, "ab");  // a new run: the caret moved
@@ -139,7 +138,7 @@ class OneLevelUndoTest : public QObject {
     QFETCH(QString, set);
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QTest::keyClicks(edit, "ab1");
     f.Click(button);
     QCOMPARE(edit->text(), set);
@@ -158,18 +157,17 @@ class OneLevelUndoTest : public QObject {
     QCOMPARE(edit->text(), set + u'8');
   }
 
-  // Qt records a paste character by character: from the keyboard and the context menu
-  // the paste is set whole, one change with no record of Qt's at any time.
+  // A paste, from the keyboard or the context menu, is one change, whole.
   void PasteIsOneChange_data() { FromKeyboardAndMenu(); }
   void PasteIsOneChange() {
     QFETCH(bool, menu);
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QTest::keyClicks(edit, "1234");
     edit->setSelection(1, 2);
     QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
-    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    QSignalSpy changes(edit, &quimbel::KeyStringEdit::textChanged);
     if (menu) {
       QVERIFY(FromContextMenu(edit, Item::Paste));
     } else {
@@ -178,7 +176,6 @@ class OneLevelUndoTest : public QObject {
     QCOMPARE(edit->text(), QStringLiteral("1a\r\nb4"));
     QCOMPARE(edit->cursorPosition(), 5);
     QCOMPARE(changes.count(), 1);
-    QVERIFY(!edit->isUndoAvailable());
     QTest::keyClicks(edit, "5");  // a change of its own
     QTest::keySequence(edit, QKeySequence::Undo);
     QCOMPARE(edit->text(), QStringLiteral("1a\r\nb4"));
@@ -187,15 +184,14 @@ class OneLevelUndoTest : public QObject {
     QCOMPARE(edit->text(), QStringLiteral("1a\r\nb4"));
   }
 
-  // Whatever Qt records of other changes is emptied.
-  void QtKeepsNoHistory() {
+  // Of several large pastes only the last can be undone.
+  void PastesKeepOneLevel() {
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     for (int paste = 0; paste < 3; ++paste) {
       edit->selectAll();
       Paste(edit, QString(100'000, QChar(u'0' + paste)));
-      QTRY_VERIFY(!edit->isUndoAvailable());
     }
     QTest::keySequence(edit, QKeySequence::Undo);
     QCOMPARE(edit->text(), QString(100'000, u'1'));

@@ -1,12 +1,12 @@
 // Qt's own texts follow the user's language; the window's own texts stay as they are.
 #include "ui/qt_translations.h"
 
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <memory>
 
 #include "form_fixture.h"
+#include "ui/key_string_edit.h"
 #include "ui/window_fonts.h"
 #include "window_tests.h"
 
@@ -26,7 +26,8 @@ class QtTranslationsTest : public QObject {
   void TheContextMenuIsSpanish() {
     FormFixture f;
     QVERIFY(f.Ready());
-    std::unique_ptr<QMenu> menu(f.Get<QLineEdit>("Edit1")->createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(
+        f.Get<quimbel::KeyStringEdit>("Edit1")->createStandardContextMenu());
     QStringList items;
     for (QAction* action : menu->actions()) {
       if (!action->isSeparator()) items << action->text().section(u'\t', 0, 0).remove(u'&');

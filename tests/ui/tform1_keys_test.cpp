@@ -61,7 +61,7 @@ class TForm1KeysTest : public QObject {
   void KeyAppendsAtTheEndWhateverTheSelection() {
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QTest::keyClicks(edit, "1234");
     edit->setSelection(0, 2);
     f.Click("Button5");
@@ -99,7 +99,7 @@ class TForm1KeysTest : public QObject {
   void DeletingEverythingByHandShowsZero() {
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QTest::keyClicks(edit, "123");
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -110,9 +110,9 @@ class TForm1KeysTest : public QObject {
   void PasteIsOneChange() {
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     const QString pasted(40'000, u'7');
-    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    QSignalSpy changes(edit, &quimbel::KeyStringEdit::textChanged);
     edit->insert(pasted);  // what a paste does
     QCOMPARE(changes.count(), 1);
     QCOMPARE(f.Text("Label3"), QStringLiteral("40000"));  // no 32767 limit
@@ -122,7 +122,8 @@ class TForm1KeysTest : public QObject {
     FormFixture f;
     QVERIFY(f.Ready());
     QTest::keyClicks(f.Get("Edit1"), "12AB");
-    QSignalSpy changes(f.Get<QLineEdit>("Edit1"), &QLineEdit::textChanged);
+    QSignalSpy changes(f.Get<quimbel::KeyStringEdit>("Edit1"),
+                       &quimbel::KeyStringEdit::textChanged);
     f.Click("Button17");
     QCOMPARE(changes.count(), 0);
     QCOMPARE(f.Text("Label3"), QStringLiteral("4"));
@@ -136,7 +137,7 @@ class TForm1KeysTest : public QObject {
     f.Get("Button1")->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(f.Get("Button1"), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), f.Get("Edit1"));
-    QCOMPARE(f.Get<QLineEdit>("Edit1")->selectedText(), QStringLiteral("1234"));
+    QCOMPARE(f.Get<quimbel::KeyStringEdit>("Edit1")->selectedText(), QStringLiteral("1234"));
     QTest::keyClicks(f.Get("Edit1"), "9");
     QCOMPARE(f.Text("Edit1"), QStringLiteral("9"));
     QCOMPARE(f.Text("Label3"), QStringLiteral("1"));
@@ -252,7 +253,7 @@ class TForm1KeysTest : public QObject {
     QVERIFY(f.Ready());
     const int blinking = QGuiApplication::styleHints()->cursorFlashTime();
     QVERIFY(blinking > 0);
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     edit->setText(QString(quimbel::kBlinkingCaretLimit + 1, u'1'));
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
     QTest::keyClick(edit, Qt::Key_Backspace);

@@ -24,7 +24,7 @@ QString Caption(QWidget* widget) {
   if (auto* box = qobject_cast<QGroupBox*>(widget)) return box->title();
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
   if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-  return qobject_cast<QLineEdit*>(widget)->text();
+  return qobject_cast<quimbel::KeyStringEdit*>(widget)->text();
 }
 
 QStringList TabCycle(FormFixture& f) {
@@ -301,7 +301,7 @@ class TForm1LayoutTest : public QObject {
   void Colours() {
     FormFixture f;
     QVERIFY(f.Ready());
-    auto* edit = f.Get<QLineEdit>("Edit1");
+    auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
     QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::yellow));
     const QImage picture = edit->grab().toImage();
     QCOMPARE(picture.pixelColor(edit->width() - 6, edit->height() / 2),

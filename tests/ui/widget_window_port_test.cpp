@@ -2,13 +2,13 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
+#include "ui/key_string_edit.h"
 #include "ui/qt_timer.h"
 #include "window_tests.h"
 
@@ -20,7 +20,7 @@ namespace {
 // The port over bare widgets, as the window would hand them over.
 struct PortFixture {
   QWidget window;
-  QLineEdit* edit1 = new QLineEdit(&window);
+  quimbel::KeyStringEdit* edit1 = new quimbel::KeyStringEdit(&window);
   QLabel* label1 = new QLabel(QStringLiteral("0"), &window);
   QLabel* label3 = new QLabel(QStringLiteral("0"), &window);
   QPushButton* button18 = new QPushButton(QStringLiteral("Borra"), &window);
@@ -35,8 +35,6 @@ struct PortFixture {
       timer1,
       timer2,
       clock};
-
-  PortFixture() { edit1->setMaxLength(std::numeric_limits<int>::max()); }
 };
 
 }  // namespace
@@ -69,7 +67,7 @@ class WidgetWindowPortTest : public QObject {
     PortFixture f;
     int length_seen = -1;
     int changes = 0;
-    QObject::connect(f.edit1, &QLineEdit::textChanged, [&] {
+    QObject::connect(f.edit1, &quimbel::KeyStringEdit::textChanged, [&] {
       ++changes;
       length_seen = f.port.KeyTextLength();
     });
@@ -82,7 +80,7 @@ class WidgetWindowPortTest : public QObject {
   void SettingTheSameTextRaisesNoChange() {
     PortFixture f;
     f.port.SetKeyText(U"123");
-    QSignalSpy changes(f.edit1, &QLineEdit::textChanged);
+    QSignalSpy changes(f.edit1, &quimbel::KeyStringEdit::textChanged);
     f.port.SetKeyText(U"123");
     QCOMPARE(changes.count(), 0);
     f.port.SetKeyText(U"");

@@ -1,8 +1,8 @@
-// Holds the clipboard for a paste benchmark: COPIES times a 40-character block of mixed
-// text (keys, lower-case letters, NUL, CR/LF, right-to-left and left-to-right marks,
-// Hebrew, Arabic and Japanese letters, emoji), 5,456,400 UTF-16 characters and about
-// 9.4 MB of UTF-8 by default. Prints the text's UTF-16 length, code points and UTF-8
-// bytes once it owns the clipboard, then serves it until killed.
+// Holds the clipboard and the primary selection for the paste test and benchmark:
+// COPIES times a 40-character block of mixed text (keys, NUL, CR/LF, right-to-left and
+// left-to-right marks, Hebrew, Arabic and Japanese letters, emoji), 5,456,400 UTF-16
+// characters and about 9.4 MB of UTF-8 by default. Prints the text's UTF-16 length,
+// code points and UTF-8 bytes once it owns the clipboard, then serves it until killed.
 // Usage: clipboard_owner [COPIES]
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
                             "\U0001F600\U0001F389");
   const QString text = block.repeated(copies);
   QGuiApplication::clipboard()->setText(text);
+  QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
   std::printf("utf16 %lld\ncode_points %lld\nutf8_bytes %lld\n",
               static_cast<long long>(text.size()), static_cast<long long>(text.toUcs4().size()),
               static_cast<long long>(text.toUtf8().size()));

@@ -1,0 +1,735 @@
+#include "ui/key_string_edit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTextBoundaryFinder>
+
+#include "ui/key_string_accessibility.h"
+
+namespace quimbel {
+
+namespace {
+
+// QLineEdit's margins between its contents rectangle and the text.
+constexpr int kHorizontalMargin = 2;
+constexpr int kVerticalMargin = 1;
+// Units laid out on either side of what shows: more than the widest box shows of the
+// narrowest characters.
+constexpr int kReach = 512;
+
+bool IsWordSeparator(QChar c) {
+  return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+// The display form of a stretch of text: control characters show as spaces, as in
+// QLineEdit, rather than as boxes.
+QString Shown(QStringView text) {
+  QString shown = text.toString();
+  for (QChar& c : shown) {
+    if ((c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter) {
+      c = QChar(0x20);
+    }
+  }
+  return shown;
+}
+
+// Typed text the box takes, as QLineEdit judges it.
+bool Typeable(const QKeyEvent& key) {
+  const QString text = key.text();
+  if (text.isEmpty()) return false;
+  const QChar c = text.front();
+  if (c.category() == QChar::Other_Format) return true;
+  if (key.modifiers() == Qt::ControlModifier ||
+      key.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier)) {
+    return false;
+  }
+  return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+         (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
+QString MenuCaption(const char* caption, QKeySequence::StandardKey key) {
+  QString text = QCoreApplication::translate("QLineEdit", caption);
+  const QKeySequence sequence(key);
+  if (!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+      QGuiApplication::styleHints()->showShortcutsInContextMenus() && !sequence.isEmpty()) {
+    text += u'\t' + sequence.toString(QKeySequence::NativeText);
+  }
+  return text;
+}
+
+// The start of the code point `position` falls in.
+int CodePointStart(const QString& text, int position) {
+  if (position > 0 && position < text.size() && text[position].isLowSurrogate() &&
+      text[position - 1].isHighSurrogate()) {
+    return position - 1;
+  }
+  return position;
+}
+
+}  // namespace
+
+KeyStringEdit::KeyStringEdit(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setCursor(Qt::IBeamCursor);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setBackgroundRole(QPalette::Base);
+  layout_.setCacheEnabled(true);
+  MakeKeyStringEditAccessible();
+  connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
+          &KeyStringEdit::RestartBlinking);
+  Relayout();  // the pointer and the input method ask where things show before any paint
+}
+
+KeyStringEdit::~KeyStringEdit() = default;
+
+void KeyStringEdit::setText(const QString& text) {
+  SetText(text, static_cast<int>(text.size()), static_cast<int>(text.size()), By::Program);
+}
+
+void KeyStringEdit::insert(const QString& text) {
+  Replace(selectionStart(), selectionEnd(), text, selectionStart() + static_cast<int>(text.size()),
+          By::User);
+}
+
+void KeyStringEdit::Replace(int start, int end, const QString& with, int caret, By by) {
+  if (start == end && with.isEmpty()) return;
+  QString text;
+  text.reserve(text_.size() - (end - start) + with.size());
+  text.append(QStringView(text_).first(start)).append(with).append(QStringView(text_).sliced(end));
+  SetText(std::move(text), caret, caret, by);
+}
+
+void KeyStringEdit::SetText(QString text, int anchor, int caret, By by) {
+  if (text == text_) {
+    MoveTo(anchor, false);
+    MoveTo(caret, true);
+    return;
+  }
+  // The program's text ends any composing, as in QLineEdit.
+  const bool composing = by == By::Program && !preedit_.isEmpty();
+  if (composing) preedit_.clear();
+  const QString before = std::exchange(text_, std::move(text));
+  const int old_caret = caret_;
+  const bool had_selection = hasSelectedText();
+  anchor_ = anchor;
+  caret_ = caret;
+  if (by == By::User) undo_.UserChanged(State());
+  if (by == By::Paste) undo_.UserPasted(State());
+  if (by == By::Program) undo_.ProgramChanged(State());
+  Relayout();
+  RestartBlinking();
+  update();
+  AnnounceKeyStringChange(this, before);
+  if (composing) QGuiApplication::inputMethod()->reset();
+  emit textChanged(text_);
+  if (old_caret != caret_) emit cursorPositionChanged(old_caret, caret_);
+  if (had_selection || hasSelectedText()) emit selectionChanged();
+}
+
+void KeyStringEdit::MoveTo(int position, bool extend) {
+  position = CodePointStart(text_, std::clamp(position, 0, static_cast<int>(text_.size())));
+  const int old_caret = caret_;
+  const int old_anchor = anchor_;
+  caret_ = position;
+  if (!extend) anchor_ = position;
+  if (old_caret == caret_ && old_anchor == anchor_) return;
+  undo_.Moved(State());
+  Relayout();
+  RestartBlinking();
+  update();
+  AnnounceKeyStringCaret(this);
+  if (old_caret != caret_) emit cursorPositionChanged(old_caret, caret_);
+  if (old_anchor != anchor_ || (old_anchor != old_caret) != hasSelectedText() ||
+      hasSelectedText()) {
+    emit selectionChanged();
+  }
+}
+
+void KeyStringEdit::setCursorPosition(int position) { MoveTo(position, false); }
+
+void KeyStringEdit::setSelection(int start, int length) {
+  MoveTo(start, false);
+  MoveTo(start + length, true);
+}
+
+void KeyStringEdit::selectAll() { setSelection(0, static_cast<int>(text_.size())); }
+
+void KeyStringEdit::deselect() { MoveTo(caret_, false); }
+
+QString KeyStringEdit::selectedText() const {
+  return text_.sliced(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void KeyStringEdit::Restore(const std::optional<EditState>& state) {
+  if (state) SetText(state->text, state->anchor, state->caret, By::Undo);
+}
+
+void KeyStringEdit::undo() { Restore(undo_.Undo()); }
+
+void KeyStringEdit::redo() { Restore(undo_.Redo()); }
+
+void KeyStringEdit::copy() const {
+  if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void KeyStringEdit::cut() {
+  copy();
+  del();
+}
+
+void KeyStringEdit::paste() { PasteFrom(QClipboard::Clipboard); }
+
+// The clipboard's text goes in whole, as one change. Another program's is fetched
+// beside the window's thread, and keys pressed meanwhile wait for it.
+void KeyStringEdit::PasteFrom(int mode) {
+  if (fetch_) return;
+  const auto which = static_cast<QClipboard::Mode>(mode);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const bool own =
+      which == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+  if (own || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    PasteText(clipboard->text(which));
+    return;
+  }
+  fetch_ = std::make_unique<XSelectionFetch>(
+      which == QClipboard::Selection ? XSelectionFetch::Selection::Primary
+                                     : XSelectionFetch::Selection::Clipboard,
+      this, [this, which](std::optional<QString> text) {
+        fetch_.reset();
+        // An owner that offers no UTF-8 text may offer another kind, which Qt knows.
+        PasteText(text ? *text : QGuiApplication::clipboard()->text(which));
+        for (const auto& key : std::exchange(held_keys_, {})) keyPressEvent(key.get());
+      });
+}
+
+void KeyStringEdit::PasteText(const QString& pasted) {
+  if (pasted.isEmpty() && !hasSelectedText()) return;
+  Replace(selectionStart(), selectionEnd(), pasted,
+          selectionStart() + static_cast<int>(pasted.size()), By::Paste);
+}
+
+void KeyStringEdit::del() {
+  if (hasSelectedText()) {
+    insert({});
+  } else {
+    Replace(caret_, NextPlace(caret_, false), {}, caret_, By::User);
+  }
+}
+
+QMenu* KeyStringEdit::createStandardContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("qt_edit_menu"));
+  const auto add = [menu](const char* caption, QKeySequence::StandardKey key, const char* icon,
+                          bool enabled) {
+    QAction* action = menu->addAction(MenuCaption(caption, key));
+    action->setEnabled(enabled);
+    if (icon) action->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    return action;
+  };
+  connect(add("&Undo", QKeySequence::Undo, "edit-undo", undo_.CanUndo()), &QAction::triggered, this,
+          &KeyStringEdit::undo);
+  connect(add("&Redo", QKeySequence::Redo, "edit-redo", undo_.CanRedo()), &QAction::triggered, this,
+          &KeyStringEdit::redo);
+  menu->addSeparator();
+  connect(add("Cu&t", QKeySequence::Cut, "edit-cut", hasSelectedText()), &QAction::triggered, this,
+          &KeyStringEdit::cut);
+  connect(add("&Copy", QKeySequence::Copy, "edit-copy", hasSelectedText()), &QAction::triggered,
+          this, &KeyStringEdit::copy);
+  // Whether there is text to paste, without fetching it: it may be megabytes.
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+  connect(add("&Paste", QKeySequence::Paste, "edit-paste", clip && clip->hasText()),
+          &QAction::triggered, this, &KeyStringEdit::paste);
+  connect(add("Delete", QKeySequence::UnknownKey, "edit-delete", hasSelectedText()),
+          &QAction::triggered, this, &KeyStringEdit::del);
+  menu->addSeparator();
+  const bool all_selected = selectionStart() == 0 && selectionEnd() == text_.size();
+  connect(add("Select All", QKeySequence::SelectAll, "edit-select-all",
+              !text_.isEmpty() && !all_selected),
+          &QAction::triggered, this, &KeyStringEdit::selectAll);
+  return menu;
+}
+
+int KeyStringEdit::NextPlace(int from, bool word) const {
+  const int size = static_cast<int>(text_.size());
+  if (from >= size) return size;
+  if (word) {
+    int at = from;
+    if (IsWordSeparator(text_[at])) {
+      while (at < size && IsWordSeparator(text_[at])) ++at;
+    } else {
+      while (at < size && !text_[at].isSpace() && !IsWordSeparator(text_[at])) ++at;
+    }
+    while (at < size && text_[at].isSpace()) ++at;
+    return at;
+  }
+  const int end = CodePointStart(text_, std::min(size, from + kReach));
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + from, end - from);
+  const qsizetype next = finder.toNextBoundary();
+  return next > 0 ? from + static_cast<int>(next) : end;
+}
+
+int KeyStringEdit::PreviousPlace(int from, bool word) const {
+  if (from <= 0) return 0;
+  if (word) {
+    int at = from;
+    while (at > 0 && text_[at - 1].isSpace()) --at;
+    if (at > 0 && IsWordSeparator(text_[at - 1])) {
+      while (at > 0 && IsWordSeparator(text_[at - 1])) --at;
+    } else {
+      while (at > 0 && !text_[at - 1].isSpace() && !IsWordSeparator(text_[at - 1])) --at;
+    }
+    return at;
+  }
+  const int start = CodePointStart(text_, std::max(0, from - kReach));
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + start,
+                             from - start);
+  finder.toEnd();
+  const qsizetype previous = finder.toPreviousBoundary();
+  return previous >= 0 ? start + static_cast<int>(previous) : start;
+}
+
+// The word a double click selects, as QLineEdit picks it.
+std::pair<int, int> KeyStringEdit::WordAround(int position) const {
+  const int start = PreviousPlace(std::min(position + 1, static_cast<int>(text_.size())), true);
+  int end = NextPlace(start, true);
+  while (end > position && end > 0 && text_[end - 1].isSpace()) --end;
+  return {start, end};
+}
+
+QRect KeyStringEdit::TextArea() const {
+  QStyleOptionFrame option;
+  option.initFrom(this);
+  option.rect = contentsRect();
+  option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+  option.state |= QStyle::State_Sunken;
+  return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+void KeyStringEdit::Relayout() {
+  const int size = static_cast<int>(text_.size());
+  const int width = TextArea().width() - 2 * kHorizontalMargin;
+  first_ = std::clamp(first_, std::max(0, caret_ - kReach), caret_);
+  for (;;) {
+    const int start = CodePointStart(text_, std::max(0, std::min(first_, caret_ - kReach)));
+    const int end = CodePointStart(text_, std::min(size, std::max(first_, caret_) + kReach));
+    layout_.setFont(font());
+    layout_.setText(Shown(QStringView(text_).sliced(start, end - start)));
+    layout_.setPreeditArea(preedit_.isEmpty() ? -1 : caret_ - start, preedit_);
+    QList<QTextLayout::FormatRange> formats = preedit_formats_;
+    for (QTextLayout::FormatRange& range : formats) range.start += caret_ - start;
+    layout_.setFormats(formats);
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    layout_.setTextOption(option);
+    layout_.beginLayout();
+    QTextLine line = layout_.createLine();
+    layout_.endLayout();
+    laid_out_start_ = start;
+    laid_out_end_ = end;
+    // QLineEdit's scrolling, on the stretch laid out.
+    const int used = qRound(line.naturalTextWidth()) + 1;
+    const int caret_x = qRound(line.cursorToX(caret_ - start + PreeditCaret()));
+    int scroll = qRound(line.cursorToX(first_ - start)) + first_offset_;
+    if (start == 0 && end == size && used <= width) {
+      scroll = 0;
+    } else if (caret_x - scroll >= width) {
+      scroll = caret_x - width + 1;
+    } else if (caret_x - scroll < 0) {
+      scroll = caret_x;
+    } else if (end == size && used - scroll < width) {
+      scroll = used - width + 1;
+    }
+    // The text's end pulled its start into view beyond what was laid out; a stretch of
+    // characters that take no room may only go so far.
+    if (scroll < 0 && start > 0 && caret_ - start < 8 * kReach) {
+      first_ = std::max(0, start - kReach);
+      first_offset_ = 0;
+      continue;
+    }
+    scroll = std::max(0, scroll);
+    first_ = start + line.xToCursor(scroll, QTextLine::CursorOnCharacter);
+    first_offset_ = scroll - qRound(line.cursorToX(first_ - start));
+    scroll_ = scroll;
+    return;
+  }
+}
+
+void KeyStringEdit::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  panel.initFrom(this);
+  panel.rect = contentsRect();
+  panel.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, this);
+  panel.state |= QStyle::State_Sunken;
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+  painter.setClipRect(area);
+  const QFontMetrics metrics = fontMetrics();
+  const QTextLine line = layout_.lineAt(0);
+  const int height = std::max(metrics.height(), metrics.boundingRect(layout_.text()).height());
+  const int top = area.y() + (area.height() - height + 1) / 2;
+  const QPoint origin(area.x() + kHorizontalMargin - scroll_,
+                      top - (qRound(line.ascent()) - metrics.ascent()));
+  painter.setPen(palette().text().color());
+  QList<QTextLayout::FormatRange> selections;
+  if (hasSelectedText()) {
+    const int start = std::max(selectionStart(), laid_out_start_) - laid_out_start_;
+    const int end = std::min(selectionEnd(), laid_out_end_) - laid_out_start_;
+    if (start < end) {
+      QTextLayout::FormatRange range;
+      range.start = start;
+      range.length = end - start;
+      range.format.setBackground(palette().brush(QPalette::Highlight));
+      range.format.setForeground(palette().brush(QPalette::HighlightedText));
+      selections.append(range);
+    }
+  }
+  layout_.draw(&painter, origin, selections, area);
+  if (hasFocus() && caret_shown_) {
+    layout_.drawCursor(&painter, origin, caret_ - laid_out_start_ + PreeditCaret(),
+                       style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
+  }
+}
+
+int KeyStringEdit::cursorPositionAt(const QPoint& point) const {
+  const QRect area = TextArea();
+  const int x = point.x() - area.x() - kHorizontalMargin + scroll_;
+  const QTextLine line = layout_.lineAt(0);
+  return laid_out_start_ + line.xToCursor(x, QTextLine::CursorBetweenCharacters);
+}
+
+QRect KeyStringEdit::characterRect(int position) const {
+  if (position < laid_out_start_ || position >= laid_out_end_) return {};
+  const QTextLine line = layout_.lineAt(0);
+  const QRect area = TextArea();
+  const int left = qRound(line.cursorToX(position - laid_out_start_));
+  const int right = qRound(line.cursorToX(NextPlace(position, false) - laid_out_start_));
+  const int x = area.x() + kHorizontalMargin - scroll_;
+  const QRect shown(x + std::min(left, right), area.y(), std::abs(right - left), area.height());
+  return shown.intersected(area);
+}
+
+void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
+  if (fetch_) {
+    held_keys_.emplace_back(event->clone());
+    event->accept();
+    return;
+  }
+  const auto is = [event](QKeySequence::StandardKey key) { return event->matches(key); };
+  const bool forward_is_right = layoutDirection() == Qt::LeftToRight;
+  // Without Shift, a step from a selection goes to its end on that side.
+  const auto previous = [&](bool word) {
+    if (!word && hasSelectedText()) return selectionStart();
+    return PreviousPlace(caret_, word);
+  };
+  const auto next = [&](bool word) {
+    if (!word && hasSelectedText()) return selectionEnd();
+    return NextPlace(caret_, word);
+  };
+  if (is(QKeySequence::Undo)) {
+    undo();
+  } else if (is(QKeySequence::Redo)) {
+    redo();
+  } else if (is(QKeySequence::SelectAll)) {
+    selectAll();
+  } else if (is(QKeySequence::Copy)) {
+    copy();
+  } else if (is(QKeySequence::Paste)) {
+    paste();
+  } else if (is(QKeySequence::Cut)) {
+    cut();
+  } else if (is(QKeySequence::DeleteEndOfLine)) {
+    Replace(caret_, static_cast<int>(text_.size()), {}, caret_, By::User);
+  } else if (is(QKeySequence::MoveToStartOfLine) || is(QKeySequence::MoveToStartOfBlock)) {
+    MoveTo(0, false);
+  } else if (is(QKeySequence::MoveToEndOfLine) || is(QKeySequence::MoveToEndOfBlock)) {
+    MoveTo(static_cast<int>(text_.size()), false);
+  } else if (is(QKeySequence::SelectStartOfLine) || is(QKeySequence::SelectStartOfBlock)) {
+    MoveTo(0, true);
+  } else if (is(QKeySequence::SelectEndOfLine) || is(QKeySequence::SelectEndOfBlock)) {
+    MoveTo(static_cast<int>(text_.size()), true);
+  } else if (is(QKeySequence::MoveToNextChar)) {
+    MoveTo(forward_is_right ? next(false) : previous(false), false);
+  } else if (is(QKeySequence::MoveToPreviousChar)) {
+    MoveTo(forward_is_right ? previous(false) : next(false), false);
+  } else if (is(QKeySequence::SelectNextChar)) {
+    MoveTo(forward_is_right ? NextPlace(caret_, false) : PreviousPlace(caret_, false), true);
+  } else if (is(QKeySequence::SelectPreviousChar)) {
+    MoveTo(forward_is_right ? PreviousPlace(caret_, false) : NextPlace(caret_, false), true);
+  } else if (is(QKeySequence::MoveToNextWord)) {
+    MoveTo(forward_is_right ? next(true) : previous(true), false);
+  } else if (is(QKeySequence::MoveToPreviousWord)) {
+    MoveTo(forward_is_right ? previous(true) : next(true), false);
+  } else if (is(QKeySequence::SelectNextWord)) {
+    MoveTo(forward_is_right ? NextPlace(caret_, true) : PreviousPlace(caret_, true), true);
+  } else if (is(QKeySequence::SelectPreviousWord)) {
+    MoveTo(forward_is_right ? PreviousPlace(caret_, true) : NextPlace(caret_, true), true);
+  } else if (is(QKeySequence::Delete)) {
+    del();
+  } else if (is(QKeySequence::DeleteEndOfWord)) {
+    if (hasSelectedText()) {
+      del();
+    } else {
+      Replace(caret_, NextPlace(caret_, true), {}, caret_, By::User);
+    }
+  } else if (is(QKeySequence::DeleteStartOfWord)) {
+    if (hasSelectedText()) {
+      del();
+    } else {
+      const int start = PreviousPlace(caret_, true);
+      Replace(start, caret_, {}, start, By::User);
+    }
+  } else if (event->key() == Qt::Key_Backspace &&
+             (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+    // Backwards by one code point, not a whole grapheme: a combining mark typed by
+    // mistake goes on its own.
+    if (hasSelectedText()) {
+      del();
+    } else if (caret_ > 0) {
+      const int start = CodePointStart(text_, caret_ - 1);
+      Replace(start, caret_, {}, start, By::User);
+    }
+  } else if (Typeable(*event)) {
+    insert(event->text());
+  } else {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection()) {
+    QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+  }
+}
+
+bool KeyStringEdit::event(QEvent* event) {
+  // The keys the box takes beat the window's shortcuts, as in QLineEdit.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    for (const auto standard : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
+                                QKeySequence::Redo, QKeySequence::Undo, QKeySequence::SelectAll,
+                                QKeySequence::Delete, QKeySequence::MoveToNextWord,
+                                QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfLine,
+                                QKeySequence::MoveToEndOfLine, QKeySequence::SelectNextWord,
+                                QKeySequence::SelectPreviousWord, QKeySequence::SelectStartOfLine,
+                                QKeySequence::SelectEndOfLine, QKeySequence::DeleteStartOfWord,
+                                QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine}) {
+      if (key->matches(standard)) {
+        key->accept();
+        return true;
+      }
+    }
+    if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier ||
+        key->modifiers() == Qt::KeypadModifier) {
+      if (key->key() < Qt::Key_Escape || key->key() == Qt::Key_Backspace ||
+          key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left ||
+          key->key() == Qt::Key_Right || key->key() == Qt::Key_Delete) {
+        key->accept();
+        return true;
+      }
+    }
+  }
+  return QWidget::event(event);
+}
+
+// The text being composed shows at the caret, underlined as the input method asks, but
+// is no part of the text until committed. Input of any kind takes the selection's place.
+void KeyStringEdit::inputMethodEvent(QInputMethodEvent* event) {
+  const QString commit = event->commitString();
+  const bool input =
+      !commit.isEmpty() || event->preeditString() != preedit_ || event->replacementLength() > 0;
+  int start = selectionStart();
+  int end = input ? selectionEnd() : start;
+  if (event->replacementLength() > 0 || event->replacementStart() != 0) {
+    start = std::clamp(caret_ + event->replacementStart(), 0, static_cast<int>(text_.size()));
+    end = std::clamp(start + event->replacementLength(), start, static_cast<int>(text_.size()));
+  }
+  preedit_ = event->preeditString();
+  preedit_caret_ = static_cast<int>(preedit_.size());
+  preedit_formats_.clear();
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) preedit_caret_ = attribute.start;
+    if (attribute.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+      if (format.isValid()) preedit_formats_.append({attribute.start, attribute.length, format});
+    }
+  }
+  if (!commit.isEmpty() || start != end) {
+    Replace(start, end, commit, start + static_cast<int>(commit.size()), By::User);
+  }
+  Relayout();
+  update();
+  event->accept();
+}
+
+QVariant KeyStringEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // The text around the caret only: the input method needs no megabytes.
+  const int around = std::max(0, caret_ - kReach);
+  switch (query) {
+    case Qt::ImEnabled:
+      return isEnabled();
+    case Qt::ImCursorRectangle: {
+      const QTextLine line = layout_.lineAt(0);
+      const QRect area = TextArea();
+      const int x = area.x() + kHorizontalMargin - scroll_ +
+                    qRound(line.cursorToX(caret_ - laid_out_start_ + PreeditCaret()));
+      return QRect(x, area.y(), 1, area.height());
+    }
+    case Qt::ImAnchorRectangle:
+      return inputMethodQuery(Qt::ImCursorRectangle);
+    case Qt::ImFont:
+      return font();
+    case Qt::ImCursorPosition:
+      return caret_ - around;
+    case Qt::ImAnchorPosition:
+      return std::clamp(anchor_ - around, 0, 2 * kReach);
+    case Qt::ImSurroundingText:
+      return text_.mid(around, 2 * kReach);
+    case Qt::ImCurrentSelection:
+      return hasSelectedText() && selectionEnd() - selectionStart() <= kReach ? selectedText()
+                                                                              : QString();
+    case Qt::ImMaximumTextLength:
+      return std::numeric_limits<int>::max();
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhNone);
+    case Qt::ImReadOnly:
+      return false;
+    default:
+      return QWidget::inputMethodQuery(query);
+  }
+}
+
+void KeyStringEdit::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (last_double_click_.isValid() &&
+      !last_double_click_.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+      (event->position().toPoint() - double_click_at_).manhattanLength() <
+          QApplication::startDragDistance()) {
+    last_double_click_.invalidate();
+    selectAll();
+    return;
+  }
+  MoveTo(cursorPositionAt(event->position().toPoint()),
+         event->modifiers().testFlag(Qt::ShiftModifier));
+  mouse_anchor_ = anchor_;
+}
+
+void KeyStringEdit::mouseMoveEvent(QMouseEvent* event) {
+  if (!event->buttons().testFlag(Qt::LeftButton) || mouse_anchor_ < 0) return;
+  MoveTo(cursorPositionAt(event->position().toPoint()), true);
+}
+
+void KeyStringEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() == Qt::LeftButton) {
+    mouse_anchor_ = -1;
+    if (hasSelectedText() && clipboard->supportsSelection()) {
+      clipboard->setText(selectedText(), QClipboard::Selection);
+    }
+  } else if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+    // The selection of the moment goes where the button is released.
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    PasteFrom(QClipboard::Selection);
+  }
+}
+
+void KeyStringEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const auto [start, end] = WordAround(cursorPositionAt(event->position().toPoint()));
+  setSelection(start, end - start);
+  last_double_click_.start();
+  double_click_at_ = event->position().toPoint();
+}
+
+void KeyStringEdit::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+       reason == Qt::ShortcutFocusReason) &&
+      !hasSelectedText()) {
+    selectAll();
+  }
+  RestartBlinking();
+  update();
+}
+
+void KeyStringEdit::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+    deselect();
+  }
+  blink_.stop();
+  update();
+}
+
+void KeyStringEdit::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  menu->exec(event->globalPos());
+}
+
+void KeyStringEdit::resizeEvent(QResizeEvent*) { Relayout(); }
+
+void KeyStringEdit::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+      event->type() == QEvent::LayoutDirectionChange) {
+    Relayout();
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
+// The caret shows at once after every change and move, then blinks as the desktop sets.
+void KeyStringEdit::RestartBlinking() {
+  caret_shown_ = true;
+  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  if (hasFocus() && flash > 0) {
+    blink_.start(flash / 2, this);
+  } else {
+    blink_.stop();
+  }
+  update();
+}
+
+void KeyStringEdit::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != blink_.timerId()) return QWidget::timerEvent(event);
+  caret_shown_ = !caret_shown_;
+  update();
+}
+
+QSize KeyStringEdit::sizeHint() const {
+  ensurePolished();
+  const QFontMetrics metrics = fontMetrics();
+  const int height = std::max(metrics.height(), 14) + 2 * kVerticalMargin;
+  const int width = metrics.horizontalAdvance(u'x') * 17 + 2 * kHorizontalMargin;
+  QStyleOptionFrame option;
+  option.initFrom(this);
+  option.rect = contentsRect();
+  option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+  option.state |= QStyle::State_Sunken;
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);
+}
+
+QSize KeyStringEdit::minimumSizeHint() const {
+  ensurePolished();
+  const QFontMetrics metrics = fontMetrics();
+  const int height = metrics.height() + 2 * kVerticalMargin;
+  const int width = metrics.maxWidth() + 2 * kHorizontalMargin;
+  QStyleOptionFrame option;
+  option.initFrom(this);
+  option.rect = contentsRect();
+  option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+  option.state |= QStyle::State_Sunken;
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);
+}
+
+}  // namespace quimbel

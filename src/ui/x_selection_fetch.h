@@ -1,0 +1,36 @@
+// The text of the X clipboard or primary selection, fetched in a thread of its own
+// over a connection of its own. Qt fetches it in the window's thread and waits there
+// for the owner: a 10 MB paste from another program left the window unanswering for a
+// quarter of a second, however little the box then did with the text.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace quimbel {
+
+class XSelectionFetch {
+ public:
+  enum class Selection { Clipboard, Primary };
+  using Done = std::function<void(std::optional<QString> text)>;
+
+  // Starts the fetch; `done` runs in `context`'s thread with the text, or with nothing
+  // when the owner offers no UTF-8 text or does not answer within 5 s. The fetch must
+  // go before `context` does.
+  XSelectionFetch(Selection selection, QObject* context, Done done);
+  // Stops waiting for the owner.
+  ~XSelectionFetch();
+
+  XSelectionFetch(const XSelectionFetch&) = delete;
+  XSelectionFetch& operator=(const XSelectionFetch&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace quimbel
