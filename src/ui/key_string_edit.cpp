@@ -93,7 +93,11 @@ KeyStringEdit::KeyStringEdit(QWidget* parent) : QWidget(parent) {
   Relayout();  // the pointer and the input method ask where things show before any paint
 }
 
-KeyStringEdit::~KeyStringEdit() = default;
+// The steady caret gives the desktop's flash time back when the box is destroyed, by
+// then only a QWidget: that change must not reach this box's slot.
+KeyStringEdit::~KeyStringEdit() {
+  QObject::disconnect(QGuiApplication::styleHints(), nullptr, this, nullptr);
+}
 
 void KeyStringEdit::setText(const QString& text) {
   SetText(text, static_cast<int>(text.size()), static_cast<int>(text.size()), By::Program);

@@ -8,7 +8,8 @@ source "$(dirname "$0")/atspi_controls.sh"
 
 desktop_with_program "$program" || fail_now "the program showed no window"
 owner_out=$services_dir/clipboard_owner
-"$owner_program" 2500 >"$owner_out" &
+# On the display, whatever platform the tests around it run Qt on.
+QT_QPA_PLATFORM=xcb "$owner_program" 2500 >"$owner_out" &
 owner=$!
 e2e_cleanup+=("kill $owner")
 for _ in $(seq 100); do [ -s "$owner_out" ] && break; sleep 0.1; done
