@@ -20,9 +20,11 @@ constexpr StreamLife::Micros kWriteMargin = 2ms;
 // the mapping never has to follow an anchor.
 constexpr StreamLife::Micros kClockTolerance = 20ms;
 constexpr StreamLife::Micros kClockStep = 125us;
-// One such step at most in the shortest step between two keys: the service follows at
-// every plan, two or more a key, and the steps would add up.
-constexpr StreamLife::Micros kClockStepEvery = 100ms;
+// One such step at most between two keys: the service follows at every plan, two or
+// more a key, and each key is placed at the far end of a plan, the keys of "100 ms"
+// 200 ms apart. One step every 100 ms made some intervals two or three clip samples
+// short while the mapping followed a server that had fallen behind.
+constexpr StreamLife::Micros kClockStepEvery = 250ms;
 // The server's reports are unreliable for a while after a stream starts.
 constexpr StreamLife::Micros kTimingSettles = 1s;
 // How far the server's first report of a new stream, before it has read any of it, may

@@ -152,11 +152,12 @@ TEST(StreamLife, TheMappingFollowsTheServersReportsOneSampleAtATimeOnceSettled) 
   EXPECT_EQ(life.PositionAt(Ms(10'500)), 4000);
   life.Follow(Ms(11'000));
   EXPECT_EQ(life.PositionAt(Ms(10'500)), 3999);
-  // No more than one sample within the shortest step between two keys, however often
-  // the plans come: no interval moves by more.
-  life.Follow(Ms(11'050));
-  EXPECT_EQ(life.PositionAt(Ms(10'500)), 3999);
+  // No more than one sample between two keys, however often the plans come: no
+  // interval moves by more, the 200 ms of "100 ms" included.
   life.Follow(Ms(11'100));
+  life.Follow(Ms(11'200));
+  EXPECT_EQ(life.PositionAt(Ms(10'500)), 3999);
+  life.Follow(Ms(11'250));
   EXPECT_EQ(life.PositionAt(Ms(10'500)), 3998);
 }
 
