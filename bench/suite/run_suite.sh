@@ -41,6 +41,9 @@ say "step cost on a 1,000,000-key string"
 piece "a 10 MB paste, then \" OK \" and \"Stop\" on it, with a screen reader's bus" \
   "$here/paste_freeze.sh" "$quimbel" "$bin"
 
+piece "\" OK \" on 16 keys and on 100,000 keys, with a screen reader's bus" \
+  "$here/ok_heard.sh" "$quimbel" "$report" "$build/tests/support/recording/sink_recorder" "$clicks"
+
 pulse_start || exit 1
 xvfb_start || exit 1
 recording=$services_dir/sink.raw

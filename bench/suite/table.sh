@@ -59,6 +59,10 @@ END {
       "paplay launch to clip: " spread("paplay.delay_"),
       v("click.delay_heard") "/" v("click.delay_of") " clicks heard; played as the server " \
         "says (by block arrival: " ms("click.arrival_delay_median_ms", 1) ")")
+  row("\" OK \" to its first key heard, 100,000 keys, median (range)", spread("okheard.long."),
+      "16 keys: " spread("okheard.short."),
+      v("okheard.long.count") " and " v("okheard.short.count") " clicks, the box focused, a " \
+        "screen reader'"'"'s bus; the key starts 230 ms after the click")
   service("long", "\"100 ms\"")
   service("short", "\"50 ms\"")
   service("long_loaded", "\"100 ms\", both cores busy")
