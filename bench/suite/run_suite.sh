@@ -63,6 +63,8 @@ piece "$passes repeat passes of 32 keys at each length, four busy loops, then \"
   "$here/stall_soak.sh" "$quimbel" "$report" "$recording" "$passes"
 piece "the GUI thread held at the repeat, at each length" \
   "$here/repeat_stalls.sh" "$quimbel" "$report" "$recording" "$build/tests/support/stall/stall_thread"
+piece "\"Stop\" clicked during a stall of the GUI thread" \
+  "$here/stop_stalls.sh" "$quimbel" "$report" "$recording" "$build/tests/support/stall/stall_thread"
 piece "repeat at \"50 ms\" for $soak s" \
   "$here/repeat_soak.sh" "$quimbel" "$report" "$recording" "$soak"
 

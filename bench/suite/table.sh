@@ -137,6 +137,13 @@ END {
     }
   }
 
+  for (len = 100; len >= 50; len -= 50) {
+    p = "stopstall." len "."
+    row("\"" len " ms\", 32 keys, \"Stop\" clicked 0.2 s into a stall of the GUI thread of 1 s / 2.5 s: keys heard after it",
+        v(p "1000.keys_after_stop") " / " v(p "2500.keys_after_stop"),
+        "-", "taken when the thread runs again; the stall 0.5 s after \" OK \"")
+  }
+
   c1[0] = "Figure"; c2[0] = "Quimbel"; c3[0] = "Peer or limit (same run)"; c4[0] = "Notes"
   for (i = 0; i <= n; i++) {
     if (length(c1[i]) > w1) w1 = length(c1[i]); if (length(c2[i]) > w2) w2 = length(c2[i])
