@@ -33,7 +33,7 @@ window=$(window_wait '^Quimbel') || exit 1
 "$bin/ping_watch" "$window" >"$services_dir/pings" &
 watch=$!
 /usr/bin/python3 "$here/paste_freeze.py" "$app_pid" "$(awk '$1 == "code_points" { print $2 }' \
-  "$services_dir/owner")" "$here/../../tests/e2e/accessibility" >"$services_dir/driver" ||
+  "$services_dir/owner")" "$here/../../scripts/lib" >"$services_dir/driver" ||
   { echo "paste_freeze: the driver failed after:" >&2; cat "$services_dir/driver" >&2; exit 1; }
 kill "$watch"
 wait "$watch"
