@@ -15,9 +15,8 @@ constexpr StreamLife::Micros kWriteMargin = 2ms;
 // How far the server's reports may stray before the mapping follows them (beyond what a
 // report of a running stream scatters by, a sink's block and more), and how far it
 // follows at one start: one clip sample, so that no interval between starts moves by
-// more. Only a sound card's clock drifting over a long run of sound goes that far; the
-// anchor is taken from the server when it is further off than this (Take), so that
-// the mapping never has to follow an anchor.
+// more. Only a sound card's clock drifting over a long run of sound goes that far, or
+// a server that fell behind.
 constexpr StreamLife::Micros kClockTolerance = 20ms;
 constexpr StreamLife::Micros kClockStep = 125us;
 // One such step at most between two keys: the service follows at every plan, two or
@@ -97,15 +96,15 @@ bool StreamLife::Take(const Report& report) {
   // timing strays, which an underrun, a stall or a report from before a cork would make
   // it do. A freshly started PipeWire says it plays the stream while its read index
   // stands still for some 50 ms: a report of the stream read on is one whose read index
-  // has moved since an earlier report of it playing. That one is trusted as far as the
-  // follow is: an anchor off by more would be followed one sample a step for seconds.
+  // has moved since an earlier report of it playing. (Its first keys may be heard
+  // before that report comes: a stricter check would move the grid under them.)
   if (phase_ == Phase::Running) return false;
   const bool read_on = report.playing && played_read_ && *report.read > *played_read_;
   if (report.playing) played_read_ = *report.read;
   if (phase_ == Phase::Reported && !read_on) return false;
   phase_ = read_on ? Phase::Running : Phase::Reported;
   if (read_on) played_ = true;
-  if (clock_.Near(*heard_, read_on ? kClockTolerance : kAnchorTolerance)) return false;
+  if (clock_.Near(*heard_, kAnchorTolerance)) return false;
   clock_.Anchor(heard_->position, heard_->at);
   return true;
 }

@@ -83,7 +83,7 @@ class AfterARestart : public ::testing::TestWithParam<ReadOnCase> {};
 // A freshly started PipeWire says it plays the new stream while its read index stands
 // at its first period, 30 ms from the mapping (within what a first report may be off),
 // then reads on where the stream is really heard. The mapping is taken from the report
-// of the stream read on when the follow would otherwise move it for seconds.
+// of the stream read on when it is further off than a first report may be.
 TEST_P(AfterARestart, TheAnchorIsCheckedOnceTheServerReadsOn) {
   StreamLife life(kRate);
   life.Opened();
@@ -97,15 +97,11 @@ TEST_P(AfterARestart, TheAnchorIsCheckedOnceTheServerReadsOn) {
   EXPECT_EQ(life.Take(Reported(10'115, read, 0, true)), GetParam().taken);
   EXPECT_EQ(life.Current(), Phase::Running);
   EXPECT_EQ(life.PositionAt(Ms(10'115)), GetParam().taken ? read : 920);
-  // Its later reports scatter by a few milliseconds: the mapping stands.
-  life.Take(Reported(11'515, read + 11'200 - 24, 0, true));
-  life.Follow(Ms(11'600));
-  EXPECT_EQ(life.PositionAt(Ms(10'115)), GetParam().taken ? read : 920);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, AfterARestart,
                          ::testing::Values(ReadOnCase{"Near", 15, false},
-                                           ReadOnCase{"BeyondTheFollow", 30, true},
+                                           ReadOnCase{"AsFarAsTheFirstReport", 30, false},
                                            ReadOnCase{"Far", 65, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
