@@ -4,7 +4,7 @@ every code point, then after a pause presses " OK " and "Stop", and prints "name
 lines: when each action was taken (wall clock), how long until the window showed it,
 and the program's memory and CPU time at each point. " OK " on one key comes first,
 for comparison.
-Usage: paste_freeze.py PID CODE_POINTS
+Usage: paste_freeze.py PID CODE_POINTS ATSPI_WINDOW_DIR
 """
 import subprocess
 import sys

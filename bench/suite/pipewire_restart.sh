@@ -14,12 +14,18 @@ trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
 record_latency_ms=200
 sequence='147*2580369#ABCD'
 
-# Records 12 s into $1 and prints its intervals under prefix $2.
+# Records 12 s into $1 and prints its intervals under prefix $2, from the second clip
+# on: the recording may begin in the middle of the first tone, whose cut start reads as
+# a step tens of milliseconds off.
 measure() {
+  local second
   record_start "$1"
   recorded_wait "$1" 12
   record_stop
-  "$report" intervals "$1" | awk -v p="$2" '
+  second=$("$report" tones "$1" | awk 'NR == 2 { print $1 }')
+  # 5 ms into the clip's leading silence, in bytes of 16-bit samples.
+  tail -c +$(((second - 240) * 2 + 1)) "$1" >"$1.whole"
+  "$report" intervals "$1.whole" | awk -v p="$2" '
     $1 ~ /^(step_count|step_worst_samples|step_mean_ms|repeat_worst_samples|drift_ms)$/ {
       print p $1, $2 }'
 }

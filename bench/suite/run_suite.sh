@@ -41,6 +41,9 @@ say "step cost on a 1,000,000-key string"
 piece "a 10 MB paste, then \" OK \" and \"Stop\" on it, with a screen reader's bus" \
   "$here/paste_freeze.sh" "$quimbel" "$bin"
 
+piece "\" OK \" on 16 keys and on 100,000 keys, with a screen reader's bus" \
+  "$here/ok_heard.sh" "$quimbel" "$report" "$build/tests/support/recording/sink_recorder" "$clicks"
+
 pulse_start || exit 1
 xvfb_start || exit 1
 recording=$services_dir/sink.raw
@@ -60,6 +63,8 @@ piece "$passes repeat passes of 32 keys at each length, four busy loops, then \"
   "$here/stall_soak.sh" "$quimbel" "$report" "$recording" "$passes"
 piece "the GUI thread held at the repeat, at each length" \
   "$here/repeat_stalls.sh" "$quimbel" "$report" "$recording" "$build/tests/support/stall/stall_thread"
+piece "\"Stop\" clicked during a stall of the GUI thread" \
+  "$here/stop_stalls.sh" "$quimbel" "$report" "$recording" "$build/tests/support/stall/stall_thread"
 piece "repeat at \"50 ms\" for $soak s" \
   "$here/repeat_soak.sh" "$quimbel" "$report" "$recording" "$soak"
 

@@ -59,6 +59,10 @@ END {
       "paplay launch to clip: " spread("paplay.delay_"),
       v("click.delay_heard") "/" v("click.delay_of") " clicks heard; played as the server " \
         "says (by block arrival: " ms("click.arrival_delay_median_ms", 1) ")")
+  row("\" OK \" to its first key heard, 100,000 keys, median (range)", spread("okheard.long."),
+      "16 keys: " spread("okheard.short."),
+      v("okheard.long.count") " and " v("okheard.short.count") " clicks, the box focused, a " \
+        "screen reader'"'"'s bus; the key starts 230 ms after the click")
   service("long", "\"100 ms\"")
   service("short", "\"50 ms\"")
   service("long_loaded", "\"100 ms\", both cores busy")
@@ -131,6 +135,13 @@ END {
             "goal: 0 (the grid holds)", v(p "onsets") " onsets, heard " v(p "keys"))
       }
     }
+  }
+
+  for (len = 100; len >= 50; len -= 50) {
+    p = "stopstall." len "."
+    row("\"" len " ms\", 32 keys, \"Stop\" clicked 0.2 s into a stall of the GUI thread of 1 s / 2.5 s: keys heard after it",
+        v(p "1000.keys_after_stop") " / " v(p "2500.keys_after_stop"),
+        "-", "taken when the thread runs again; the stall 0.5 s after \" OK \"")
   }
 
   c1[0] = "Figure"; c2[0] = "Quimbel"; c3[0] = "Peer or limit (same run)"; c4[0] = "Notes"

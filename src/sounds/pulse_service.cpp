@@ -174,9 +174,8 @@ void PulseClipPlayer::Service::OpenStream() {
   attr.prebuf = 0;
   attr.minreq = static_cast<std::uint32_t>(-1);
   attr.fragsize = static_cast<std::uint32_t>(-1);
-  const auto flags =
-      static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
-                                     PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+  const auto flags = static_cast<pa_stream_flags_t>(
+      PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
   written_ = 0;
   schedule_.Clear();
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
@@ -212,18 +211,9 @@ void PulseClipPlayer::Service::TakeQueued() {
   if (corked) {
     Uncork(now);
   } else {
-    FollowServer(now);
+    life_.Follow(SinceEpoch(now));
   }
   Place(items, now);
-}
-
-void PulseClipPlayer::Service::FollowServer(Clock::time_point now) {
-  // Not asked before: the library's time never goes back, so a reading taken while a
-  // new stream's timing is still unsettled would hold it too late for good.
-  if (!life_.Follows(SinceEpoch(now))) return;
-  if (pa_usec_t heard = 0; pa_stream_get_time(stream_, &heard) == 0) {
-    life_.Follow(static_cast<std::int64_t>(heard) * kClipSampleRate / 1'000'000, SinceEpoch(now));
-  }
 }
 
 void PulseClipPlayer::Service::Place(const std::vector<StartQueue::Item>& items,

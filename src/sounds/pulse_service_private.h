@@ -55,8 +55,6 @@ class PulseClipPlayer::Service {
   void OpenStream();
   bool StreamReady() const;
   void TakeQueued();
-  // The stream's mapping follows the server's own time, once it has run a while.
-  void FollowServer(Clock::time_point now);
   // Lays the starts and plans taken from the queue into the stream.
   void Place(const std::vector<StartQueue::Item>& items, Clock::time_point now);
   // A moment and the stream position it is due at.

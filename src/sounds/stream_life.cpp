@@ -12,22 +12,23 @@ using namespace std::chrono_literals;
 // What the sink has rendered cannot change: a late clip goes this far beyond it, time
 // for our write to reach the server.
 constexpr StreamLife::Micros kWriteMargin = 2ms;
-// How far the server's timing may stray before the mapping follows it (beyond what the
-// anchor and the server's interpolated timing can be off by, a sink's block and more),
-// and how far it follows at one start: one clip sample, so that no interval between
-// starts moves by more. Only a sound card's clock drifting over a long run of sound
-// goes that far.
+// How far the server's reports may stray before the mapping follows them (beyond what a
+// report of a running stream scatters by, a sink's block and more), and how far it
+// follows at one start: one clip sample, so that no interval between starts moves by
+// more. Only a sound card's clock drifting over a long run of sound goes that far, or
+// a server that fell behind.
 constexpr StreamLife::Micros kClockTolerance = 20ms;
 constexpr StreamLife::Micros kClockStep = 125us;
-// One such step at most in the shortest step between two keys: the service takes the
-// server's time at every plan, two or more a key, and the steps added up (after a
-// PipeWire restart intervals came 2 to 5 clip samples short for seconds).
-constexpr StreamLife::Micros kClockStepEvery = 100ms;
-// The server's interpolated timing is unreliable for a while after a stream starts.
+// One such step at most between two keys: the service follows at every plan, two or
+// more a key, and each key is placed at the far end of a plan, the keys of "100 ms"
+// 200 ms apart. One step every 100 ms made some intervals two or three clip samples
+// short while the mapping followed a server that had fallen behind.
+constexpr StreamLife::Micros kClockStepEvery = 250ms;
+// The server's reports are unreliable for a while after a stream starts.
 constexpr StreamLife::Micros kTimingSettles = 1s;
-// How far the server's first reports of a new stream may be from its anchor before the
-// mapping is taken from them: beyond what a report can be off by (PipeWire reports the
-// read position in its graph's periods, some 20 ms, and was seen 40 ms off).
+// How far the server's first report of a new stream, before it has read any of it, may
+// be from its anchor before the mapping is taken from it: PipeWire reports the read
+// position in its graph's periods, some 20 ms.
 constexpr StreamLife::Micros kAnchorTolerance = 50ms;
 // How long the largest sink latency reported while playing stands (see SinkReach):
 // longer than the server's reports are apart (1.5 s at most).
@@ -52,6 +53,7 @@ void StreamLife::Opened() {
   cork_reported_ = true;
   played_ = false;
   heard_.reset();
+  played_read_.reset();
   reach_.Clear();
 }
 
@@ -63,6 +65,7 @@ void StreamLife::Uncork(Micros now, std::int64_t written, const std::optional<Re
   clock_.Anchor(known ? *latest->read : written, now + (known ? latest->latency : Micros{0}));
   uncorked_at_ = now;
   heard_.reset();
+  played_read_.reset();
   // A new stream's anchor came from nothing or from a server just started: it is
   // checked (Take). Later runs of sound anchor on a stream the server has reported
   // playing, as before.
@@ -81,6 +84,7 @@ bool StreamLife::Take(const Report& report) {
   // A read index from before the last cork or uncork is no measure of the stream now.
   if (phase_ == Phase::Gone || phase_ == Phase::Corked || !report.read) return false;
   heard_ = StreamClock::Heard{*report.read, report.current + report.latency};
+  heard_playing_ = report.playing;
   // A new stream's anchor was taken at its first uncork from nothing at all, no report
   // having come yet. After a server restart, a sink that a recorder on its monitor
   // held at a long latency plays out what it had rendered before (well over a second,
@@ -88,24 +92,31 @@ bool StreamLife::Take(const Report& report) {
   // stream is heard that much later than its anchor says, and every key would lag the
   // window by it until the stream corks. So the anchor is checked at the server's first
   // report after that uncork (nothing placed yet is heard late) and at its first report
-  // of the stream played (where it really is heard), once each: never whenever the
+  // of the stream read on (where it really is heard), once each: never whenever the
   // timing strays, which an underrun, a stall or a report from before a cork would make
-  // it do.
-  if (phase_ == Phase::Running || (phase_ == Phase::Reported && !report.playing)) return false;
-  phase_ = report.playing ? Phase::Running : Phase::Reported;
-  if (report.playing) played_ = true;
+  // it do. A freshly started PipeWire says it plays the stream while its read index
+  // stands still for some 50 ms: a report of the stream read on is one whose read index
+  // has moved since an earlier report of it playing. (Its first keys may be heard
+  // before that report comes: a stricter check would move the grid under them.)
+  if (phase_ == Phase::Running) return false;
+  const bool read_on = report.playing && played_read_ && *report.read > *played_read_;
+  if (report.playing) played_read_ = *report.read;
+  if (phase_ == Phase::Reported && !read_on) return false;
+  phase_ = read_on ? Phase::Running : Phase::Reported;
+  if (read_on) played_ = true;
   if (clock_.Near(*heard_, kAnchorTolerance)) return false;
   clock_.Anchor(heard_->position, heard_->at);
   return true;
 }
 
 bool StreamLife::Follows(Micros now) const {
-  return phase_ == Phase::Running && now - uncorked_at_ >= kTimingSettles &&
+  return phase_ == Phase::Running && heard_ && heard_playing_ &&
+         now - uncorked_at_ >= kTimingSettles &&
          (!corrected_at_ || now - *corrected_at_ >= kClockStepEvery);
 }
 
-void StreamLife::Follow(std::int64_t position, Micros now) {
-  if (Follows(now) && clock_.Correct(position, now)) corrected_at_ = now;
+void StreamLife::Follow(Micros now) {
+  if (Follows(now) && clock_.Correct(heard_->position, heard_->at)) corrected_at_ = now;
 }
 
 std::int64_t StreamLife::Soonest(Micros now) const {

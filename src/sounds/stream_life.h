@@ -25,8 +25,8 @@ class StreamLife {
     Gone,      // no stream: no server yet, or it went away
     Corked,    // nothing sounds; a start uncorks it, once the server has said where it stood
     New,       // uncorked, its anchor a guess the server has not yet answered
-    Reported,  // the server has reported it since the uncork, but not yet played
-    Running,   // the server has reported it played
+    Reported,  // the server has reported it since the uncork, but not yet read on
+    Running,   // the server has reported it played and read on
   };
 
   // A timing report of the server, current at `current`: the sink renders `latency`
@@ -69,12 +69,12 @@ class StreamLife {
   // be placed again by its moments.
   bool Take(const Report& report);
 
-  // Whether the mapping follows the server's own smoothed time for the stream: once the
-  // server has played it and it has run a while, and not again within a key's step.
-  bool Follows(Micros now) const;
-  // That time says `position` is heard at `now`: the mapping follows it, one small
-  // step at a time.
-  void Follow(std::int64_t position, Micros now);
+  // At `now`, the mapping follows the server's latest report, one small step at a time:
+  // once the server has played the stream and it has run a while, while the report
+  // says it plays, and not again within a key's step. (Not the client library's
+  // smoothed time: after a PipeWire restart it lagged the reports by 25 to 110 ms for
+  // many seconds, and the mapping followed it.)
+  void Follow(Micros now);
 
   // What becomes of a start that is already due: on a stream the server has not yet
   // played the sound joins the plan where it stands.
@@ -90,6 +90,8 @@ class StreamLife {
   std::int64_t Soonest(Micros now) const;
 
  private:
+  bool Follows(Micros now) const;
+
   Phase phase_ = Phase::Gone;
   bool played_ = false;  // the server has reported this stream played
   bool cork_taken_ = false;
@@ -98,6 +100,8 @@ class StreamLife {
   Micros uncorked_at_{0};
   std::optional<Micros> corrected_at_;       // the mapping last followed the server
   std::optional<StreamClock::Heard> heard_;  // by the latest report since the uncork
+  bool heard_playing_ = false;               // that report said it plays
+  std::optional<std::int64_t> played_read_;  // read index of the latest such report
   SinkReach reach_;
   StreamClock clock_;
 };

@@ -26,11 +26,13 @@ Report Reported(std::int64_t at_ms, std::int64_t read, std::int64_t latency_ms, 
 }
 
 // A new stream, uncorked at 10 s with nothing written, whose first reports say it is
-// heard where its anchor put it: it runs from 10 s on, position 0 heard at 10 s.
+// played and read on where its anchor put it: it runs from 10 s on, position 0 heard
+// at 10 s.
 StreamLife Running() {
   StreamLife life(kRate);
   life.Opened();
   life.Uncork(Ms(10'000), 0, std::nullopt);
+  EXPECT_FALSE(life.Take(Reported(10'010, 80, 0, true)));
   EXPECT_FALSE(life.Take(Reported(10'020, 160, 0, true)));
   EXPECT_EQ(life.Current(), Phase::Running);
   return life;
@@ -49,8 +51,10 @@ TEST(StreamLife, AfterARestartTheSinkPlaysOutARecordersBufferFirst) {
   EXPECT_EQ(life.PositionAt(Ms(11'405)), 0);
   // Nothing of ours is taken before then.
   EXPECT_GE(life.Soonest(Ms(10'010)), 0);
-  // Played at last, 5 ms from where the mapping says: close enough, it stands.
+  // Played at last and read on, 5 ms from where the mapping says: close enough, it
+  // stands.
   EXPECT_FALSE(life.Take(Reported(11'500, 760, 5, true)));
+  EXPECT_FALSE(life.Take(Reported(11'600, 1560, 5, true)));
   EXPECT_EQ(life.Current(), Phase::Running);
   EXPECT_EQ(life.Late(), StreamSchedule::Late::Follow);
   EXPECT_EQ(life.PositionAt(Ms(11'405)), 0);
@@ -62,10 +66,44 @@ TEST(StreamLife, ThePlayedReportTakesTheMappingWhenTheFirstReportWasNear) {
   life.Uncork(Ms(10'000), 0, std::nullopt);
   EXPECT_FALSE(life.Take(Reported(10'010, 0, 30, false)));  // 20 ms off: it stands
   EXPECT_EQ(life.Current(), Phase::Reported);
-  // Then played, and heard 300 ms later than mapped.
+  // Then played and read on, and heard 300 ms later than mapped.
+  EXPECT_FALSE(life.Take(Reported(10'400, 800, 0, true)));
   EXPECT_TRUE(life.Take(Reported(10'500, 1600, 0, true)));
   EXPECT_EQ(life.PositionAt(Ms(10'500)), 1600);
 }
+
+struct ReadOnCase {
+  const char* name;
+  std::int64_t off_ms;  // how much later than mapped the stream is heard once read on
+  bool taken;
+};
+
+class AfterARestart : public ::testing::TestWithParam<ReadOnCase> {};
+
+// A freshly started PipeWire says it plays the new stream while its read index stands
+// at its first period, 30 ms from the mapping (within what a first report may be off),
+// then reads on where the stream is really heard. The mapping is taken from the report
+// of the stream read on when it is further off than a first report may be.
+TEST_P(AfterARestart, TheAnchorIsCheckedOnceTheServerReadsOn) {
+  StreamLife life(kRate);
+  life.Opened();
+  life.Uncork(Ms(10'000), 0, std::nullopt);
+  EXPECT_FALSE(life.Take(Reported(10'005, 0, 0, false)));
+  EXPECT_FALSE(life.Take(Reported(10'045, 120, 0, true)));
+  EXPECT_FALSE(life.Take(Reported(10'065, 120, 0, true)));
+  EXPECT_EQ(life.Current(), Phase::Reported);
+  EXPECT_EQ(life.Late(), StreamSchedule::Late::Skip);
+  const std::int64_t read = 8 * (115 - GetParam().off_ms);
+  EXPECT_EQ(life.Take(Reported(10'115, read, 0, true)), GetParam().taken);
+  EXPECT_EQ(life.Current(), Phase::Running);
+  EXPECT_EQ(life.PositionAt(Ms(10'115)), GetParam().taken ? read : 920);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, AfterARestart,
+                         ::testing::Values(ReadOnCase{"Near", 15, false},
+                                           ReadOnCase{"AsFarAsTheFirstReport", 30, false},
+                                           ReadOnCase{"Far", 65, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StrayCase {
   const char* name;
@@ -102,24 +140,46 @@ TEST(StreamLife, AfterAStoppedServerNothingIsPlacedBeforeWhatItHasRead) {
   EXPECT_EQ(life.Soonest(Ms(11'601)), 20'000);
 }
 
-TEST(StreamLife, TheMappingFollowsTheServerOneSampleAtATimeOnceSettled) {
+TEST(StreamLife, TheMappingFollowsTheServersReportsOneSampleAtATimeOnceSettled) {
   StreamLife life = Running();
-  // The server's own time says 100 ms later than mapped; the stream ran only 0.5 s.
-  life.Follow(4800, Ms(10'500));
+  // The server reports the stream heard 100 ms later than mapped; it ran only 0.5 s.
+  life.Take(Reported(10'500, 3200, 0, true));
+  life.Follow(Ms(10'500));
   EXPECT_EQ(life.PositionAt(Ms(10'500)), 4000);
-  life.Follow(8800, Ms(11'000));
-  EXPECT_EQ(life.PositionAt(Ms(11'000)), 8001);
-  // No more than one sample within the shortest step between two keys, however often
-  // the server's time is taken: no interval moves by more.
-  life.Follow(8850, Ms(11'050));
-  EXPECT_EQ(life.PositionAt(Ms(11'000)), 8001);
-  life.Follow(9600, Ms(11'100));
-  EXPECT_EQ(life.PositionAt(Ms(11'000)), 8002);
-  // Within 20 ms it stands.
-  StreamLife near = Running();
-  near.Follow(8150, Ms(11'000));
-  EXPECT_EQ(near.PositionAt(Ms(11'000)), 8000);
+  life.Follow(Ms(11'000));
+  EXPECT_EQ(life.PositionAt(Ms(10'500)), 3999);
+  // No more than one sample between two keys, however often the plans come: no
+  // interval moves by more, the 200 ms of "100 ms" included.
+  life.Follow(Ms(11'100));
+  life.Follow(Ms(11'200));
+  EXPECT_EQ(life.PositionAt(Ms(10'500)), 3999);
+  life.Follow(Ms(11'250));
+  EXPECT_EQ(life.PositionAt(Ms(10'500)), 3998);
 }
+
+struct FollowCase {
+  const char* name;
+  Report report;
+  std::int64_t at_11s;  // the position mapped to 11 s after a follow at 11.2 s
+};
+
+class Following : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(Following, TheMappingMovesOnlyForAPlayingReportBeyondTheTolerance) {
+  StreamLife life = Running();
+  life.Take(GetParam().report);
+  life.Follow(Ms(11'200));
+  EXPECT_EQ(life.PositionAt(Ms(11'000)), GetParam().at_11s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, Following,
+    ::testing::Values(FollowCase{"WithinTheTolerance", Reported(11'000, 8150, 0, true), 8000},
+                      FollowCase{"BeyondIt", Reported(11'000, 8170, 0, true), 8001},
+                      FollowCase{"BeyondItEarlier", Reported(11'000, 7830, 0, true), 7999},
+                      // An underrun: the read index stands, the stream is not played.
+                      FollowCase{"AnUnderrun", Reported(11'000, 6000, 0, false), 8000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreamLife, AMissingServerIsTriedAgainASecondAfterTheLastTry) {
   StreamLife life(kRate);
