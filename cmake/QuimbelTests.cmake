@@ -43,9 +43,10 @@ function(quimbel_checks_need labels)
   endforeach()
 endfunction()
 
-# quimbel_test_code(TARGET): under the sanitizers TARGET, test code, is compiled without
-# optimising, while what it tests keeps its -O1. Instrumented, optimising a test file
-# doubled its compile time; for these targets that cost more than it saved in running.
+# quimbel_test_code(TARGET): under the sanitizers TARGET, test code that computes little
+# of its own, is compiled without optimising, while what it tests keeps its -O1.
+# Instrumented, optimising a test file doubled its compile time and saved these
+# targets next to nothing in running.
 function(quimbel_test_code target)
   if(QUIMBEL_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
