@@ -6,89 +6,132 @@
 # the one build where it means most, by its labels: timing to the sample, memory and
 # the package in the release build, which compiles only what those run; everything
 # else, 10 s of fuzzing too, under the sanitizers. Tests that can share the machine run
-# side by side; each end-to-end test starts its own display and sound server. What
-# only the tests need installs while the release build compiles, and the sanitizer
-# build compiles while the release tests run.
+# side by side; each end-to-end test starts its own display and sound server.
+# The processor is the bound, so nothing waits for it that need not: what only the
+# tests need installs while the release build compiles; the sanitizer build, and then
+# its tests that start no server, run beside both at the lowest priority; the tests
+# that start servers follow, and the PipeWire test has the machine to itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 passed=0
 failed=0
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-# Runs a stage and keeps how long it took for the summary at the end.
+# Keeps how long a stage took, $2 seconds or from $2 on, for the summary at the end.
 stage_times=()
+stage_took() {
+  stage_times+=("$(printf '  %-22s %4d s%s' "$1" "$2" "${3:+ ($3)}")")
+}
 timed() {
   local name=$1 start=$SECONDS status=0
   shift
   "$@" || status=$?
-  stage_times+=("$(printf '  %-16s %4d s' "$name" $((SECONDS - start)))")
+  stage_took "$name" $((SECONDS - start))
   return $status
 }
 
-# Runs the test preset $1 (with ctest's options after it) and adds its tests to the
-# counts. Two tests a core: most wait on a display or a sound server, not on the
-# processor; those labelled timing run alone.
-run_tests() {
-  local status=0 total bad
-  ctest --preset "$@" -j $((2 * $(nproc))) | tee "$log" || status=$?
-  total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
-  bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
+# Adds the tests in ctest's output $1 to the counts; $2 is ctest's exit status.
+count_tests() {
+  local total bad
+  total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -n 1)
+  bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$1" | tail -n 1)
   passed=$((passed + ${total:-0} - ${bad:-0}))
   failed=$((failed + ${bad:-0}))
-  [ "$status" -eq 0 ] || [ "${bad:-0}" -gt 0 ] || failed=$((failed + 1))
+  [ "$2" -eq 0 ] || [ "${bad:-0}" -gt 0 ] || failed=$((failed + 1))
+}
+
+# Runs the test preset $1 (with ctest's options after it). Two tests a core: many wait
+# on a display or a sound server, not on the processor; those labelled timing run alone.
+ctest_preset() {
+  ctest --preset "$@" -j $((2 * $(nproc)))
+}
+run_tests() {
+  local status=0
+  ctest_preset "$@" | tee "$work/tests.log" || status=$?
+  count_tests "$work/tests.log" "$status"
+}
+
+# Stops process $1 and everything it started.
+stop_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
 }
 
 timed install scripts/install-deps.sh build
 
-# What only the tests run (sound servers, displays, decoders, lintian) installs while
-# the release build compiles: on a new machine that is a minute off the wait.
-echo "== release build, the test packages installing beside it (their output follows)"
-test_install_log=$(mktemp)
+# What only the tests run (sound servers, displays, decoders, lintian) installs beside
+# the release build: on a new machine that is a minute off the wait.
 test_install_start=$SECONDS
-scripts/install-deps.sh test >"$test_install_log" 2>&1 &
-test_install=$!
+(
+  status=0
+  scripts/install-deps.sh test || status=$?
+  echo "$status $((SECONDS - test_install_start))" >"$work/install.status"
+) >"$work/install.log" 2>&1 &
+
+# The sanitizer side: its build, then its tests that start no server. At the lowest
+# priority, for the processor and the disk: the release build and the tests that judge
+# sound to the sample take them at once, and those tests judge what the sound service
+# wrote ahead of time.
+(
+  renice -n 19 -p "$BASHPID" >/dev/null
+  ionice -c 3 -p "$BASHPID" 2>/dev/null || true
+  start=$SECONDS
+  if ! scripts/build.sh asan >"$work/asan_build.log" 2>&1; then
+    echo build >"$work/asan.status"
+    exit
+  fi
+  echo "$((SECONDS - start))" >"$work/asan_build.time"
+  # Some of them run the test packages' programs (espeak-ng, sox).
+  until [ -s "$work/install.status" ]; do sleep 1; done
+  read -r installed _ <"$work/install.status"
+  [ "$installed" = 0 ] || exit
+  start=$SECONDS
+  status=0
+  ctest_preset asan-no-server >"$work/asan_tests.log" 2>&1 || status=$?
+  echo "$((SECONDS - start))" >"$work/asan_tests.time"
+  echo "$status" >"$work/asan.status"
+) &
+asan_side=$!
+
+echo "== release build; the test packages install and the asan build compiles beside it"
 release_built=0
 timed "release build" scripts/build.sh release && release_built=1 || failed=$((failed + 1))
-test_install_status=0
-wait "$test_install" || test_install_status=$?
-stage_times+=("$(printf '  %-16s %4d s (beside the release build)' "test install" \
-  $((SECONDS - test_install_start)))")
-cat "$test_install_log"
-rm -f "$test_install_log"
-if [ "$test_install_status" -ne 0 ]; then
+until [ -s "$work/install.status" ]; do sleep 1; done
+read -r installed install_time <"$work/install.status"
+stage_took "test install" "$install_time" "beside the release build"
+cat "$work/install.log"
+if [ "$installed" != 0 ]; then
   echo "test.sh: the test packages did not install" >&2
+  stop_tree "$asan_side"
   exit 1
 fi
 
-# The sanitizer build compiles beside the release build's tests, at the lowest priority:
-# those tests spend their time waiting on sound and displays, a waking test takes the
-# processor from the build at once, and the ones that judge sound to the sample judge
-# what the sound service wrote ahead of time.
-echo "== asan build, beside the release tests (its output follows them)"
-asan_log=$(mktemp)
-asan_start=$SECONDS
-nice -n 19 scripts/build.sh asan >"$asan_log" 2>&1 &
-asan_build=$!
+echo "== release tests; the asan build and its tests without servers run beside them"
 [ "$release_built" = 0 ] || timed "release tests" run_tests release -LE '^pipewire$'
-asan_status=0
-wait "$asan_build" || asan_status=$?
-stage_times+=("$(printf '  %-16s %4d s (beside the release tests)' "asan build" $((SECONDS - asan_start)))")
-cat "$asan_log"
-rm -f "$asan_log"
+
+echo "== asan build and its tests without servers (beside the release tests)"
+wait "$asan_side" || true
+cat "$work/asan_build.log"
+asan_status=$(cat "$work/asan.status" 2>/dev/null || echo build)
+if [ "$asan_status" = build ]; then
+  failed=$((failed + 1))
+else
+  stage_took "asan build" "$(cat "$work/asan_build.time")" "beside the release build and tests"
+  cat "$work/asan_tests.log"
+  count_tests "$work/asan_tests.log" "$asan_status"
+  stage_took "asan tests, no server" "$(cat "$work/asan_tests.time")" "beside the release tests"
+  timed "asan tests, servers" run_tests asan-server
+fi
 # PipeWire's PulseAudio server moves sound between its clients and its graph on a
 # thread that is not realtime: beside the build it put a graph period of silence into
 # a pass now and then. Its test runs with the machine to itself.
 [ "$release_built" = 0 ] || timed "pipewire test" run_tests release -L '^pipewire$'
-if [ "$asan_status" -eq 0 ]; then
-  timed "asan tests" run_tests asan
-else
-  failed=$((failed + 1))
-fi
 
 echo "stage times:"
 printf '%s\n' "${stage_times[@]}"
-printf '  %-16s %4d s\n' total "$SECONDS"
+printf '  %-22s %4d s\n' total "$SECONDS"
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
