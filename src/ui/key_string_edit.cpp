@@ -14,6 +14,8 @@
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <iterator>
 
 #include "ui/key_string_accessibility.h"
 
@@ -434,15 +436,24 @@ void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
   }
   const auto is = [event](QKeySequence::StandardKey key) { return event->matches(key); };
   const bool forward_is_right = layoutDirection() == Qt::LeftToRight;
-  // Without Shift, a step from a selection goes to its end on that side.
-  const auto previous = [&](bool word) {
-    if (!word && hasSelectedText()) return selectionStart();
-    return PreviousPlace(caret_, word);
+  // The arrow steps: by character or word, moving or selecting; "next" is rightwards in
+  // left-to-right text.
+  struct Step {
+    QKeySequence::StandardKey key;
+    bool next, word, select;
   };
-  const auto next = [&](bool word) {
-    if (!word && hasSelectedText()) return selectionEnd();
-    return NextPlace(caret_, word);
+  static constexpr Step kSteps[] = {
+      {QKeySequence::MoveToNextChar, true, false, false},
+      {QKeySequence::MoveToPreviousChar, false, false, false},
+      {QKeySequence::SelectNextChar, true, false, true},
+      {QKeySequence::SelectPreviousChar, false, false, true},
+      {QKeySequence::MoveToNextWord, true, true, false},
+      {QKeySequence::MoveToPreviousWord, false, true, false},
+      {QKeySequence::SelectNextWord, true, true, true},
+      {QKeySequence::SelectPreviousWord, false, true, true},
   };
+  const auto step = std::find_if(std::begin(kSteps), std::end(kSteps),
+                                 [&](const Step& candidate) { return is(candidate.key); });
   if (is(QKeySequence::Undo)) {
     undo();
   } else if (is(QKeySequence::Redo)) {
@@ -465,22 +476,15 @@ void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
     MoveTo(0, true);
   } else if (is(QKeySequence::SelectEndOfLine) || is(QKeySequence::SelectEndOfBlock)) {
     MoveTo(static_cast<int>(text_.size()), true);
-  } else if (is(QKeySequence::MoveToNextChar)) {
-    MoveTo(forward_is_right ? next(false) : previous(false), false);
-  } else if (is(QKeySequence::MoveToPreviousChar)) {
-    MoveTo(forward_is_right ? previous(false) : next(false), false);
-  } else if (is(QKeySequence::SelectNextChar)) {
-    MoveTo(forward_is_right ? NextPlace(caret_, false) : PreviousPlace(caret_, false), true);
-  } else if (is(QKeySequence::SelectPreviousChar)) {
-    MoveTo(forward_is_right ? PreviousPlace(caret_, false) : NextPlace(caret_, false), true);
-  } else if (is(QKeySequence::MoveToNextWord)) {
-    MoveTo(forward_is_right ? next(true) : previous(true), false);
-  } else if (is(QKeySequence::MoveToPreviousWord)) {
-    MoveTo(forward_is_right ? previous(true) : next(true), false);
-  } else if (is(QKeySequence::SelectNextWord)) {
-    MoveTo(forward_is_right ? NextPlace(caret_, true) : PreviousPlace(caret_, true), true);
-  } else if (is(QKeySequence::SelectPreviousWord)) {
-    MoveTo(forward_is_right ? PreviousPlace(caret_, true) : NextPlace(caret_, true), true);
+  } else if (step != std::end(kSteps)) {
+    const bool onwards = step->next == forward_is_right;
+    // Without Shift, a character step from a selection goes to its end on that side.
+    if (!step->word && !step->select && hasSelectedText()) {
+      MoveTo(onwards ? selectionEnd() : selectionStart(), false);
+    } else {
+      MoveTo(onwards ? NextPlace(caret_, step->word) : PreviousPlace(caret_, step->word),
+             step->select);
+    }
   } else if (is(QKeySequence::Delete)) {
     del();
   } else if (is(QKeySequence::DeleteEndOfWord)) {
