@@ -18,7 +18,7 @@ test_packages=(
   clang-format pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox libspandsp-dev espeak-ng
   strace appstream desktop-file-utils
   openbox wmctrl
-  lintian devscripts pipewire pipewire-pulse wireplumber dbus-bin
+  lintian devscripts pipewire pipewire-bin pipewire-pulse wireplumber dbus-bin
   at-spi2-core python3-pyatspi
   weston qt6-wayland imagemagick
 )

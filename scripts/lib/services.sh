@@ -226,14 +226,19 @@ pipewire_start() {
   done
   # Answering is not ready: just after a start the server may still refuse a module, or
   # not know the new sink yet ("Not supported"), for seconds on a busy machine.
-  local loaded= refused=
+  local loaded= refused= taken=
   for i in $(seq 100); do
     [ -n "$loaded" ] ||
       loaded=$(pactl load-module module-null-sink sink_name=cap rate=48000 channels=1 2>"$run/refused") ||
       true
-    [ -n "$loaded" ] && pactl set-default-sink cap 2>"$run/refused" && return 0
+    [ -n "$loaded" ] && pactl set-default-sink cap 2>"$run/refused" && taken=1 && break
     sleep 0.1
   done
+  # The program's stream alone asks for 10.7 ms graph periods; on a 2-core virtual
+  # machine one was now and then missed whole, a tone split by that much silence and
+  # every later key as late. PipeWire's default period, 21.3 ms, rides that out.
+  [ -n "$taken" ] && XDG_RUNTIME_DIR="$run" pw-metadata -n settings 0 clock.min-quantum 1024 \
+    >/dev/null 2>"$run/refused" && return 0
   refused=$(cat "$run/refused")
   echo "PipeWire did not answer (sink loaded: ${loaded:-no}; last refusal: ${refused:-none})" >&2
   tail -n 5 "$services_dir/pipewire.log" >&2
