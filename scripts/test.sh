@@ -10,7 +10,8 @@
 # The processor is the bound, so nothing waits for it that need not: what only the
 # tests need installs while the release build compiles; the sanitizer build, and then
 # its tests that start no server, run beside both at the lowest priority; the tests
-# that start servers follow, and the PipeWire test has the machine to itself.
+# that start servers join them once the release tests are done, and the PipeWire test
+# has the machine to itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -112,18 +113,28 @@ fi
 echo "== release tests; the asan build and its tests without servers run beside them"
 [ "$release_built" = 0 ] || timed "release tests" run_tests release -LE '^pipewire$'
 
-echo "== asan build and its tests without servers (beside the release tests)"
+# The tests that start servers mostly wait on displays and sound: they start as soon as
+# both the release tests and the asan build are done, beside the processor-bound half.
+until [ -s "$work/asan_build.time" ] || [ -s "$work/asan.status" ]; do sleep 1; done
+asan_built=0
+if [ -s "$work/asan_build.time" ]; then
+  asan_built=1
+  echo "== asan tests that start servers, beside those that start none"
+  timed "asan tests, servers" run_tests asan-server
+fi
+
+echo "== asan build and its tests without servers"
 wait "$asan_side" || true
 cat "$work/asan_build.log"
-asan_status=$(cat "$work/asan.status" 2>/dev/null || echo build)
-if [ "$asan_status" = build ]; then
+if [ "$asan_built" = 0 ]; then
   failed=$((failed + 1))
 else
   stage_took "asan build" "$(cat "$work/asan_build.time")" "beside the release build and tests"
+  asan_status=$(cat "$work/asan.status" 2>/dev/null || echo 1)
   cat "$work/asan_tests.log"
   count_tests "$work/asan_tests.log" "$asan_status"
-  stage_took "asan tests, no server" "$(cat "$work/asan_tests.time")" "beside the release tests"
-  timed "asan tests, servers" run_tests asan-server
+  stage_took "asan tests, no server" "$(cat "$work/asan_tests.time" 2>/dev/null || echo 0)" \
+    "beside the release and server tests"
 fi
 # PipeWire's PulseAudio server moves sound between its clients and its graph on a
 # thread that is not realtime: beside the build it put a graph period of silence into
