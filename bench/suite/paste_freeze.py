@@ -63,9 +63,13 @@ def main():
     ok = atspi_window.find(app, "push button", "OK")
     clear = atspi_window.find(app, "push button", "Borra")
     ok_place, clear_place, edit_place = centre(ok), centre(clear), centre(edit)
-    # " OK " on one key first, to hear how soon a short string starts.
+    # " OK " on one key first, to hear how soon a short string starts. Its second pass
+    # is the one measured: the timers tick at the form's 75 ms until a pass sets the
+    # tone length, so a session's first pass starts 50 ms sooner than any later one.
     click(edit_place)
     subprocess.run(["xdotool", "type", "1"], check=True)
+    click(ok_place)
+    wait_until(lambda: clear.name == "Reset", 10)
     click(ok_place)
     print(f"short_ok_clicked_at {time.time():.6f}")
     wait_until(lambda: clear.name == "Reset", 10)
