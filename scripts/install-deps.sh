@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quimbel needs that are not there yet.
-# Usage: scripts/install-deps.sh run|build|test|screenshot
-#   build: what compiling every build needs; test adds what only running the tests needs
+# Usage: scripts/install-deps.sh run|build|sanitizer|test|screenshot
+#   build: what compiling the GCC builds needs; sanitizer adds Clang for the sanitizer
+#   build; test adds both and what only running the tests needs
 set -euo pipefail
 
 run_packages=(
@@ -11,10 +12,14 @@ run_packages=(
 )
 build_packages=(
   "${run_packages[@]}"
-  libgtest-dev clang libclang-rt-14-dev lld libx11-dev
+  libgtest-dev lld libx11-dev
+)
+sanitizer_packages=(
+  "${build_packages[@]}"
+  clang libclang-rt-14-dev
 )
 test_packages=(
-  "${build_packages[@]}"
+  "${sanitizer_packages[@]}"
   clang-format pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox libspandsp-dev espeak-ng
   strace appstream desktop-file-utils
   openbox wmctrl
@@ -32,9 +37,10 @@ screenshot_packages=(
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   build) wanted=("${build_packages[@]}") ;;
+  sanitizer) wanted=("${sanitizer_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   screenshot) wanted=("${screenshot_packages[@]}") ;;
-  *) echo "usage: $0 run|build|test|screenshot" >&2; exit 2 ;;
+  *) echo "usage: $0 run|build|sanitizer|test|screenshot" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -7,8 +7,8 @@
 # the package in the release build, which compiles only what those run; everything
 # else, 10 s of fuzzing too, under the sanitizers. Tests that can share the machine run
 # side by side; each end-to-end test starts its own display and sound server.
-# The processor is the bound, so nothing waits for it that need not: what only the
-# tests need installs while the release build compiles; the sanitizer build, and then
+# The processor is the bound, so nothing waits for it that need not: Clang and what only
+# the tests need install while the release build compiles; the sanitizer build, and then
 # its tests that start no server, run beside both at the lowest priority; the tests
 # that start servers join them once the release tests are done, and the PipeWire test
 # has the machine to itself.
@@ -63,12 +63,15 @@ stop_tree() {
 
 timed install scripts/install-deps.sh build
 
-# What only the tests run (sound servers, displays, decoders, lintian) installs beside
-# the release build: on a new machine that is a minute off the wait.
+# Clang for the sanitizer build, then what only the tests run (sound servers, displays,
+# decoders, lintian), install beside the release build, which needs neither: on a new
+# machine that is a minute or more off the wait.
 test_install_start=$SECONDS
 (
   status=0
-  scripts/install-deps.sh test || status=$?
+  scripts/install-deps.sh sanitizer || status=$?
+  echo "$status" >"$work/sanitizer.status"
+  [ "$status" != 0 ] || scripts/install-deps.sh test || status=$?
   echo "$status $((SECONDS - test_install_start))" >"$work/install.status"
 ) >"$work/install.log" 2>&1 &
 
@@ -79,6 +82,12 @@ test_install_start=$SECONDS
 (
   renice -n 19 -p "$BASHPID" >/dev/null
   ionice -c 3 -p "$BASHPID" 2>/dev/null || true
+  until [ -s "$work/sanitizer.status" ]; do sleep 1; done
+  if [ "$(cat "$work/sanitizer.status")" != 0 ]; then
+    echo "test.sh: Clang did not install" >"$work/asan_build.log"
+    echo build >"$work/asan.status"
+    exit
+  fi
   start=$SECONDS
   if ! scripts/build.sh asan >"$work/asan_build.log" 2>&1; then
     echo build >"$work/asan.status"
@@ -97,7 +106,7 @@ test_install_start=$SECONDS
 ) &
 asan_side=$!
 
-echo "== release build; the test packages install and the asan build compiles beside it"
+echo "== release build; Clang and the test packages install and the asan build compiles beside it"
 release_built=0
 timed "release build" scripts/build.sh release && release_built=1 || failed=$((failed + 1))
 until [ -s "$work/install.status" ]; do sleep 1; done
