@@ -315,12 +315,17 @@ std::pair<int, int> KeyStringEdit::WordAround(int position) const {
   return {start, end};
 }
 
-QRect KeyStringEdit::TextArea() const {
+QStyleOptionFrame KeyStringEdit::FrameOption() const {
   QStyleOptionFrame option;
   option.initFrom(this);
   option.rect = contentsRect();
   option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
   option.state |= QStyle::State_Sunken;
+  return option;
+}
+
+QRect KeyStringEdit::TextArea() const {
+  const QStyleOptionFrame option = FrameOption();
   return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
 }
 
@@ -375,11 +380,7 @@ void KeyStringEdit::Relayout() {
 
 void KeyStringEdit::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QStyleOptionFrame panel;
-  panel.initFrom(this);
-  panel.rect = contentsRect();
-  panel.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, this);
-  panel.state |= QStyle::State_Sunken;
+  const QStyleOptionFrame panel = FrameOption();
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
   const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
   painter.setClipRect(area);
@@ -719,11 +720,7 @@ QSize KeyStringEdit::sizeHint() const {
   const QFontMetrics metrics = fontMetrics();
   const int height = std::max(metrics.height(), 14) + 2 * kVerticalMargin;
   const int width = metrics.horizontalAdvance(u'x') * 17 + 2 * kHorizontalMargin;
-  QStyleOptionFrame option;
-  option.initFrom(this);
-  option.rect = contentsRect();
-  option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
-  option.state |= QStyle::State_Sunken;
+  const QStyleOptionFrame option = FrameOption();
   return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);
 }
 
@@ -732,11 +729,7 @@ QSize KeyStringEdit::minimumSizeHint() const {
   const QFontMetrics metrics = fontMetrics();
   const int height = metrics.height() + 2 * kVerticalMargin;
   const int width = metrics.maxWidth() + 2 * kHorizontalMargin;
-  QStyleOptionFrame option;
-  option.initFrom(this);
-  option.rect = contentsRect();
-  option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
-  option.state |= QStyle::State_Sunken;
+  const QStyleOptionFrame option = FrameOption();
   return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);
 }
 

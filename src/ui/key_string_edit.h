@@ -17,6 +17,7 @@
 #include "ui/x_selection_fetch.h"
 
 class QMenu;
+class QStyleOptionFrame;
 
 namespace quimbel {
 
@@ -102,6 +103,8 @@ class KeyStringEdit : public QWidget {
   int PreviousPlace(int from, bool word) const;
   std::pair<int, int> WordAround(int position) const;
 
+  // The frame as QLineEdit draws and sizes it.
+  QStyleOptionFrame FrameOption() const;
   QRect TextArea() const;
   // Lays out the stretch of text from first_ that fills the box, moving first_ so that
   // the caret shows.
