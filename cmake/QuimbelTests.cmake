@@ -55,14 +55,27 @@ endfunction()
 
 # quimbel_gtests(TARGET AREA LABEL): each GoogleTest case of TARGET becomes the ctest
 # AREA.Suite.Case (parameterised cases keep their generated name, without the value
-# gtest appends), labelled LABEL.
+# gtest appends), labelled LABEL. Under the sanitizers the cases run instead in
+# quimbel_gtest_shards processes, the ctests AREA.TARGET_shard_N, gtest naming a
+# failing case in the output: an instrumented process takes 0.12 s of CPU to start and
+# end, its leak check included, which was more than most of these cases take to run.
+set(quimbel_gtest_shards 4)
 function(quimbel_gtests target area label)
   quimbel_check_area(${area})
   # GoogleTest's headers compiled once for every few files rather than once a file; in
   # small batches, so that the last of them does not keep one core busy alone.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 3)
-  gtest_discover_tests(${target} TEST_PREFIX ${area}. NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
+  if(QUIMBEL_SANITIZE)
+    math(EXPR last "${quimbel_gtest_shards} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${area}.${target}_shard_${shard} COMMAND ${target})
+      set_tests_properties(${area}.${target}_shard_${shard} PROPERTIES LABELS ${label}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${quimbel_gtest_shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target} TEST_PREFIX ${area}. NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
+  endif()
   quimbel_checks_need(${label} ${target})
 endfunction()
 
