@@ -59,7 +59,7 @@ endfunction()
 # quimbel_gtest_shards processes, the ctests AREA.TARGET_shard_N, gtest naming a
 # failing case in the output: an instrumented process takes 0.12 s of CPU to start and
 # end, its leak check included, which was more than most of these cases take to run.
-set(quimbel_gtest_shards 4)
+set(quimbel_gtest_shards 8)
 function(quimbel_gtests target area label)
   quimbel_check_area(${area})
   # GoogleTest's headers compiled once for every few files rather than once a file; in
