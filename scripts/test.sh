@@ -10,8 +10,8 @@
 # The processor is the bound, so nothing waits for it that need not: Clang and what only
 # the tests need install while the release build compiles; the sanitizer build, and then
 # its tests that start no server, run beside both at the lowest priority; the tests
-# that start servers join them once the release tests are done, and the PipeWire test
-# has the machine to itself.
+# that start servers, and the release build's tests that judge no timing, join them once
+# the release timing tests are done, and the PipeWire test has the machine to itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,8 +45,9 @@ count_tests() {
 
 # Runs the test preset $1 (with ctest's options after it). Two tests a core: many wait
 # on a display or a sound server, not on the processor; those labelled timing run alone.
+# With TESTS_PER_CORE=3, three: the tests that start servers, which wait the most.
 ctest_preset() {
-  ctest --preset "$@" -j $((2 * $(nproc)))
+  ctest --preset "$@" -j $((${TESTS_PER_CORE:-2} * $(nproc)))
 }
 run_tests() {
   local status=0
@@ -119,17 +120,37 @@ if [ "$installed" != 0 ]; then
   exit 1
 fi
 
-echo "== release tests; the asan build and its tests without servers run beside them"
-[ "$release_built" = 0 ] || timed "release tests" run_tests release -LE '^pipewire$'
+echo "== release timing tests; the asan build and its tests without servers run beside them"
+[ "$release_built" = 0 ] || timed "release timing tests" run_tests release -L '^timing$' -LE '^pipewire$'
+
+# The release build's other tests (the package, memory, format) need no machine to
+# themselves: they run beside the asan tests that start servers.
+release_rest_start=$SECONDS
+if [ "$release_built" = 1 ]; then
+  (
+    status=0
+    ctest_preset release -LE '^timing$' >"$work/release_rest.log" 2>&1 || status=$?
+    echo "$status $((SECONDS - release_rest_start))" >"$work/release_rest.status"
+  ) &
+fi
 
 # The tests that start servers mostly wait on displays and sound: they start as soon as
-# both the release tests and the asan build are done, beside the processor-bound half.
+# both the release timing tests and the asan build are done, beside the processor-bound half.
 until [ -s "$work/asan_build.time" ] || [ -s "$work/asan.status" ]; do sleep 1; done
 asan_built=0
 if [ -s "$work/asan_build.time" ]; then
   asan_built=1
-  echo "== asan tests that start servers, beside those that start none"
-  timed "asan tests, servers" run_tests asan-server
+  echo "== asan tests that start servers, beside those that start none and the release build's others"
+  TESTS_PER_CORE=3 timed "asan tests, servers" run_tests asan-server
+fi
+
+if [ "$release_built" = 1 ]; then
+  until [ -s "$work/release_rest.status" ]; do sleep 1; done
+  read -r rest_status rest_time <"$work/release_rest.status"
+  echo "== release tests that judge no timing"
+  cat "$work/release_rest.log"
+  count_tests "$work/release_rest.log" "$rest_status"
+  stage_took "release, no timing" "$rest_time" "beside the asan tests"
 fi
 
 echo "== asan build and its tests without servers"
