@@ -8,7 +8,7 @@
 #   sound    plays through a private sound server
 #   e2e      the real program or sound service end to end
 #   timing   judges sound to the sample: runs alone (RUN_SERIAL), in the release build
-#   pipewire plays through PipeWire: run with no build beside it (scripts/test.sh)
+#   pipewire plays through PipeWire
 #   memory   judges the program's resident memory: in the release build, whose allocator
 #            is the user's (the sanitizers' keeps freed memory in quarantine)
 #   package, format, fuzz

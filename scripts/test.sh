@@ -11,7 +11,7 @@
 # the tests need install while the release build compiles; the sanitizer build, and then
 # its tests that start no server, run beside both at the lowest priority; the tests
 # that start servers, and the release build's tests that judge no timing, join them once
-# the release timing tests are done, and the PipeWire test has the machine to itself.
+# the release timing tests are done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -121,7 +121,7 @@ if [ "$installed" != 0 ]; then
 fi
 
 echo "== release timing tests; the asan build and its tests without servers run beside them"
-[ "$release_built" = 0 ] || timed "release timing tests" run_tests release -L '^timing$' -LE '^pipewire$'
+[ "$release_built" = 0 ] || timed "release timing tests" run_tests release -L '^timing$'
 
 # The release build's other tests (the package, memory, format) need no machine to
 # themselves: they run beside the asan tests that start servers.
@@ -166,10 +166,6 @@ else
   stage_took "asan tests, no server" "$(cat "$work/asan_tests.time" 2>/dev/null || echo 0)" \
     "beside the release and server tests"
 fi
-# PipeWire's PulseAudio server moves sound between its clients and its graph on a
-# thread that is not realtime: beside the build it put a graph period of silence into
-# a pass now and then. Its test runs with the machine to itself.
-[ "$release_built" = 0 ] || timed "pipewire test" run_tests release -L '^pipewire$'
 
 echo "stage times:"
 printf '%s\n' "${stage_times[@]}"
