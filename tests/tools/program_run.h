@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +31,12 @@ namespace quimbel::testing {
 
 namespace fs = std::filesystem;
 
+// Through the stream buffer, not character iterators: the tests are compiled without
+// optimising under the sanitizers, and read sets of megabytes.
 inline std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return std::move(text).str();
 }
 
 inline void PutFile(const fs::path& path, const std::string& content) {

@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "program_run.h"
 #include "rendered_sequence.h"
 #include "sounds/clip_set.h"
 #include "sounds/wav_format.h"
@@ -30,17 +30,13 @@ namespace quimbel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileText;
 
 struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -108,8 +104,8 @@ class RenderProgram : public ::testing::Test {
     int wait_status = 0;
     ::waitpid(pid, &wait_status, 0);
     outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    if (options.standard_output < 0) outcome.out = ReadFile(out_path);
-    outcome.err = ReadFile(err_path);
+    if (options.standard_output < 0) outcome.out = FileText(out_path);
+    outcome.err = FileText(err_path);
     return outcome;
   }
 
@@ -170,7 +166,7 @@ TEST_F(RenderProgram, ClipsAreWrittenByteForByte) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(FolderContents(), ClipFileNames());
   for (const NamedClip& clip : AllClips()) {
-    EXPECT_EQ(ReadFile(folder_ / (clip.name + ".wav")), AsText(clip.image)) << clip.name;
+    EXPECT_EQ(FileText(folder_ / (clip.name + ".wav")), AsText(clip.image)) << clip.name;
   }
 }
 
@@ -180,7 +176,7 @@ TEST_F(RenderProgram, ClipsLeaveAnExistingFileAndWriteNoneOfTheOthers) {
   EXPECT_EQ(outcome.status, 1);
   ExpectOneErrorLine(outcome, "S3.wav' already exists");
   EXPECT_EQ(FolderContents(), std::set<std::string>{"S3.wav"});
-  EXPECT_EQ(ReadFile(folder_ / "S3.wav"), "keep");
+  EXPECT_EQ(FileText(folder_ / "S3.wav"), "keep");
 }
 
 TEST_F(RenderProgram, ClipsReplaceExistingFilesWhenForced) {
@@ -188,7 +184,7 @@ TEST_F(RenderProgram, ClipsReplaceExistingFilesWhenForced) {
   const Outcome outcome = Run({"clips", folder_.string() + "/", "--force"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(FolderContents(), ClipFileNames());
-  EXPECT_EQ(ReadFile(folder_ / "S3.wav"), AsText(AllClips()[3].image));
+  EXPECT_EQ(FileText(folder_ / "S3.wav"), AsText(AllClips()[3].image));
 }
 
 TEST_F(RenderProgram, ClipsNeedAnExistingFolder) {
@@ -204,7 +200,7 @@ TEST_F(RenderProgram, SequenceGoesExactlyWhereNamed) {
   EXPECT_TRUE(outcome.out.empty());
   EXPECT_TRUE(outcome.err.empty());
   EXPECT_EQ(FolderContents(), std::set<std::string>{"out"});
-  EXPECT_EQ(ReadFile(folder_ / "out"), RenderedWav(U"12", ToneSet::Long, 1));
+  EXPECT_EQ(FileText(folder_ / "out"), RenderedWav(U"12", ToneSet::Long, 1));
 }
 
 TEST_F(RenderProgram, SequenceKeepsAnExistingFile) {
@@ -213,7 +209,7 @@ TEST_F(RenderProgram, SequenceKeepsAnExistingFile) {
   EXPECT_EQ(outcome.status, 1);
   ExpectOneErrorLine(outcome, "'out.wav' already exists");
   EXPECT_EQ(FolderContents(), std::set<std::string>{"out.wav"});
-  EXPECT_EQ(ReadFile(folder_ / "out.wav"), "keep");
+  EXPECT_EQ(FileText(folder_ / "out.wav"), "keep");
 }
 
 TEST_F(RenderProgram, SequenceReplacesAnExistingFileWhenForced) {
@@ -222,7 +218,7 @@ TEST_F(RenderProgram, SequenceReplacesAnExistingFileWhenForced) {
       Run({"sequence", "1", "--tone", "50", "--passes", "2", "-o", "out.wav", "--force"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(FolderContents(), std::set<std::string>{"out.wav"});
-  EXPECT_EQ(ReadFile(folder_ / "out.wav"), RenderedWav(U"1", ToneSet::Short, 2));
+  EXPECT_EQ(FileText(folder_ / "out.wav"), RenderedWav(U"1", ToneSet::Short, 2));
 }
 
 TEST_F(RenderProgram, UnwritablePathsLeaveNothingBehind) {
@@ -242,7 +238,7 @@ TEST_F(RenderProgram, UnwritablePathsLeaveNothingBehind) {
     EXPECT_EQ(FolderContents(), (std::set<std::string>{"plain", "sub"})) << output[1];
     EXPECT_TRUE(fs::is_empty(folder_ / "sub"));
   }
-  EXPECT_EQ(ReadFile(folder_ / "plain"), "keep");
+  EXPECT_EQ(FileText(folder_ / "plain"), "keep");
 }
 
 // What stands at a path, as the table below expects to find it.
@@ -258,7 +254,7 @@ std::string Describe(const fs::path& path) {
            std::to_string(minor(info.st_rdev));
   }
   if (S_ISBLK(info.st_mode)) return "block device";
-  const std::string content = ReadFile(path);
+  const std::string content = FileText(path);
   if (content == RenderedWav(U"1", ToneSet::Short, 1)) return "the WAV file";
   return "file holding '" + content + "'";
 }
@@ -424,7 +420,7 @@ TEST_P(OutputPaths, AreWrittenReplacedOrRefusedByWhatStandsThere) {
   if (c.kind == Kind::Link) expected.insert("other");
   EXPECT_EQ(FolderContents(), expected);
   if (c.kind == Kind::Link) {
-    EXPECT_EQ(ReadFile(folder_ / "other"), "other");
+    EXPECT_EQ(FileText(folder_ / "other"), "other");
   }
   if (c.kind == Kind::ReadOnlyFolder) {
     EXPECT_TRUE(fs::is_empty(folder_ / "ro"));
@@ -537,8 +533,8 @@ TEST_F(RenderProgram, ClipsWriteIntoAFifoAndReplaceALinkOnlyWhenForced) {
   ASSERT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(reader->Received(), AsText(FindClipImage("KS5")));
   EXPECT_EQ(Describe(folder_ / "KS5.wav"), "fifo");
-  EXPECT_EQ(ReadFile(folder_ / "S0.wav"), AsText(FindClipImage("S0")));
-  EXPECT_EQ(ReadFile(folder_ / "other"), "other");
+  EXPECT_EQ(FileText(folder_ / "S0.wav"), AsText(FindClipImage("S0")));
+  EXPECT_EQ(FileText(folder_ / "other"), "other");
   std::set<std::string> expected = ClipFileNames();
   expected.insert("other");
   EXPECT_EQ(FolderContents(), expected);

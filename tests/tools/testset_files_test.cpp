@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 using quimbel::testing::Child;
 using quimbel::testing::Describe;
 using quimbel::testing::Ending;
+using quimbel::testing::FileText;
 using quimbel::testing::FitTwoTones;
 using quimbel::testing::MeanPower;
 using quimbel::testing::PeakFrequency;
@@ -42,11 +43,6 @@ using quimbel::testing::WindowedPower;
 const double kZeroDbm0Peak = 32768 * std::pow(10.0, -3.14 / 20);
 
 double Dbm0(double peak) { return 20 * std::log10(peak / kZeroDbm0Peak); }
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t U32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -60,7 +56,7 @@ struct Wav {
 };
 
 Wav ReadWav(const fs::path& path) {
-  const std::string bytes = ReadFile(path);
+  const std::string bytes = FileText(path);
   Wav wav;
   if (bytes.size() < 44 || bytes.substr(0, 4) != "RIFF" || bytes.substr(36, 4) != "data") {
     ADD_FAILURE() << path << " is not one of our WAV files";
@@ -102,12 +98,12 @@ class TestSetProgram : public ::testing::Test {
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "' " + shell;
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(root_ / "out"),
-            ReadFile(root_ / "err")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(root_ / "out"),
+            FileText(root_ / "err")};
   }
 
   std::vector<ManifestRow> Manifest(const fs::path& folder) {
-    const std::string text = ReadFile(folder / kManifestName);
+    const std::string text = FileText(folder / kManifestName);
     LineReader lines(text, "manifest.csv");
     const auto rows = ReadManifest(lines);
     if (const auto* error = std::get_if<std::string>(&rows)) {
@@ -368,7 +364,7 @@ TEST_P(TestSetAtRate, DescribesWhatTheSetIs) {
   ASSERT_EQ(
       Run({"testset", folder.string(), "--rate", std::to_string(rate), "--profile", "etsi"}).status,
       0);
-  const std::string text = ReadFile(folder / kDescriptionName);
+  const std::string text = FileText(folder / kDescriptionName);
   for (const std::string& words :
        {" at " + std::to_string(rate) + " Hz", std::string("etsi: ETSI ES 201 235-3"),
         std::string("0 dBm0 is a sine of peak 22827"), std::string("L + R dBm")}) {
@@ -391,7 +387,7 @@ TEST_F(TestSetProgram, TheSameCommandWritesTheSameBytes) {
   ASSERT_EQ(Run({"testset", second.string()}).status, 0);
   std::size_t compared = 0;
   for (const auto& entry : fs::directory_iterator(first)) {
-    EXPECT_EQ(ReadFile(entry.path()), ReadFile(second / entry.path().filename()))
+    EXPECT_EQ(FileText(entry.path()), FileText(second / entry.path().filename()))
         << entry.path().filename();
     ++compared;
   }
