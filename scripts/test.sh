@@ -125,13 +125,14 @@ echo "== release timing tests; the asan build and its tests without servers run 
 
 # The release build's other tests (the package, memory, format) need no machine to
 # themselves: they run beside the asan tests that start servers.
-release_rest_start=$SECONDS
 if [ "$release_built" = 1 ]; then
   (
-    status=0
+    start=$SECONDS status=0
     ctest_preset release -LE '^timing$' >"$work/release_rest.log" 2>&1 || status=$?
-    echo "$status $((SECONDS - release_rest_start))" >"$work/release_rest.status"
+    echo "$((SECONDS - start))" >"$work/release_rest.time"
+    exit "$status"
   ) &
+  release_rest=$!
 fi
 
 # The tests that start servers mostly wait on displays and sound: they start as soon as
@@ -145,12 +146,12 @@ if [ -s "$work/asan_build.time" ]; then
 fi
 
 if [ "$release_built" = 1 ]; then
-  until [ -s "$work/release_rest.status" ]; do sleep 1; done
-  read -r rest_status rest_time <"$work/release_rest.status"
+  rest_status=0
+  wait "$release_rest" || rest_status=$?
   echo "== release tests that judge no timing"
   cat "$work/release_rest.log"
   count_tests "$work/release_rest.log" "$rest_status"
-  stage_took "release, no timing" "$rest_time" "beside the asan tests"
+  stage_took "release, no timing" "$(cat "$work/release_rest.time")" "beside the asan tests"
 fi
 
 echo "== asan build and its tests without servers"
