@@ -87,8 +87,7 @@ class PulseClipPlayerTest : public ::testing::Test {
     const Clock::time_point moment = Clock::now();
     PlayAt(player, first, moment, moment);
     PlayAt(player, second, moment + gap, moment + gap);
-    Wait(700ms);
-    return FindTones(capture_.Since(mark));
+    return FindTones(capture_.Since(mark, 700ms));
   }
 
   SinkCapture capture_;
@@ -114,8 +113,7 @@ TEST_P(PlaysTheClip, AsOneToneOfItsFrequenciesAndLength) {
   Wait(300ms);
   const std::size_t mark = capture_.Mark();
   player.Play(GetParam().name, Clock::now());
-  Wait(800ms);
-  const auto samples = capture_.Since(mark);
+  const auto samples = capture_.Since(mark, 800ms);
   const auto tones = FindTones(samples);
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].low_hz, GetParam().low_hz);
@@ -176,8 +174,7 @@ TEST_P(KeepsTheGrid, WhateverTheLatenessOfTheCalls) {
     const Clock::time_point moment = first + static_cast<int>(i) * GetParam().step;
     PlayAt(player, clip.c_str(), moment, moment + std::chrono::milliseconds(kLateMs[i]));
   }
-  Wait(700ms);
-  const auto tones = FindTones(capture_.Since(mark));
+  const auto tones = FindTones(capture_.Since(mark, 700ms));
   ASSERT_EQ(tones.size(), kKeys.size());
   for (std::size_t i = 0; i < tones.size(); ++i) {
     EXPECT_EQ(tones[i].key, kKeys[i]);
@@ -202,8 +199,7 @@ TEST_F(PulseClipPlayerTiming, ALateClipSoundsWholeAtOnceAndTheNextOnesFollowItAt
   PlayAt(player, "s2", first + 20ms, first + 110ms);
   PlayAt(player, "s3", first + 400ms, first + 400ms);
   PlayAt(player, "s4", first + 600ms, first + 600ms);
-  Wait(700ms);
-  const auto tones = FindTones(capture_.Since(mark));
+  const auto tones = FindTones(capture_.Since(mark, 700ms));
   ASSERT_EQ(tones.size(), 4u);
   const std::int64_t late_start = ClipStart(tones[1]) - ClipStart(tones[0]);
   EXPECT_GT(late_start, Samples(80ms));
@@ -234,8 +230,7 @@ void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
 TEST_F(PulseClipPlayerTest, IsSilentWhenNothingIsPlayed) {
   PulseClipPlayer player;
   const std::size_t mark = capture_.Mark();
-  Wait(600ms);
-  const auto samples = capture_.Since(mark);
+  const auto samples = capture_.Since(mark, 600ms);
   EXPECT_GT(samples.size(), 0u);
   EXPECT_TRUE(SilentFrom(samples, 0));
 }

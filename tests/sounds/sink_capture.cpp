@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace quimbel {
 
@@ -24,6 +25,18 @@ std::vector<std::int16_t> SinkCapture::Since(std::size_t mark) const {
   in.read(reinterpret_cast<char*>(samples.data()),
           static_cast<std::streamsize>(samples.size() * 2));
   return samples;
+}
+
+std::vector<std::int16_t> SinkCapture::Since(std::size_t mark,
+                                             std::chrono::milliseconds span) const {
+  using Clock = std::chrono::steady_clock;
+  const std::size_t wanted =
+      Mark() + static_cast<std::size_t>(span.count()) * kRecordingRate / 1000;
+  const Clock::time_point deadline = Clock::now() + span + std::chrono::seconds(10);
+  while (Mark() < wanted && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return Since(mark);
 }
 
 }  // namespace quimbel
