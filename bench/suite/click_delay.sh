@@ -5,14 +5,11 @@
 # (the clip's 50 ms of leading silence is not counted). The same by the older map
 # from block arrival, for comparison. Prints "name value" lines.
 # Usage: click_delay.sh QUIMBEL RECORDING_REPORT RECORDING CLICKS
-set -uo pipefail
 quimbel=$1 report=$2 recording=$3 clicks=$4
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-trap 'app_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
-form_open "$quimbel" || { echo "click_delay: the window did not open" >&2; exit 1; }
+bench_open "$quimbel"
 sleep 1
 keys='1234567890*#ABCD'
 stamps=()

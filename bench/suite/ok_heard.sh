@@ -9,13 +9,9 @@
 # force until a key has played. Prints "name value" lines: the median and range in ms
 # for each length.
 # Usage: ok_heard.sh QUIMBEL RECORDING_REPORT SINK_RECORDER ROUNDS
-set -uo pipefail
 quimbel=$1 report=$2 sink_recorder=$3 rounds=$4
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-. "$here/../../scripts/lib/atspi.sh"
-trap 'app_stop; atspi_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
 pulse_start || exit 1
 recording=$services_dir/sink.raw
@@ -24,10 +20,9 @@ services_pids+=("$!")
 sink_settle "$recording"
 xvfb_start || exit 1
 atspi_start || exit 1
-form_open "$quimbel" || { echo "ok_heard: the window did not open" >&2; exit 1; }
+bench_open "$quimbel"
 form_click_sounds # off: only the player sounds
 form_click_100ms
-atspi() { /usr/bin/python3 "$here/../../scripts/lib/atspi_window.py" "$app_pid" "$@"; }
 # Asked once: the clicks below go straight to these places.
 ok=$(form_place 'push button' OK)
 clear=$(form_place 'push button' Borra)
@@ -37,7 +32,7 @@ stamps=$services_dir/stamps
 for ((round = 0; round < rounds; round++)); do
   for keys in 1 6250; do
     click_at $clear # "Borra" (or "Reset")
-    atspi settext text Secuencia "$keys" '1234567890*#ABCD'
+    control settext text Secuencia "$keys" '1234567890*#ABCD'
     click_at $edit # the box has the focus, as after typing or a paste
     sleep 1
     pointer_to $ok

@@ -4,17 +4,14 @@
 # recording in the same way, idle and with both cores busy. Also the delay from each
 # paplay launch to its clip's first sample in the sink. Prints "name value" lines.
 # Usage: paplay_timing.sh QUIMBEL_RENDER RECORDING_REPORT RECORDING REPEAT_GAPS
-set -uo pipefail
 render=$1 report=$2 recording=$3 gaps=$4
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/busy_load.sh"
-. "$here/lib/proc.sh"
-trap 'busy_stop; wait; services_stop' EXIT
+. "$here/lib/prologue.sh"
+on_exit+=(wait) # the players of a pass cut short
 
 clips=$services_dir/clips
 mkdir -p "$clips"
-"$render" clips "$clips" >/dev/null || { echo "paplay_timing: no clips" >&2; exit 1; }
+"$render" clips "$clips" >/dev/null || bench_fail "no clips"
 
 keys50=$(printf '1234567890*#ABCD%.0s' 1 2 3 4 | cut -c 1-50)
 launches=()

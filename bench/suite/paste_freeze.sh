@@ -9,13 +9,9 @@
 # paste and at its peak, beside the text's UTF-16 size; and, from the program's sound
 # on a private null sink, how soon " OK " was heard, on one key and on the paste.
 # Usage: paste_freeze.sh QUIMBEL BENCH_BIN_DIR
-set -uo pipefail
 quimbel=$1 bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-. "$here/../../scripts/lib/atspi.sh"
-trap '[ -n "${owner:-}" ] && kill "$owner"; app_stop; atspi_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
 build=$(cd "$bin/../.." && pwd)
 pulse_start || exit 1
@@ -26,15 +22,14 @@ sink_settle "$recording"
 xvfb_start || exit 1
 atspi_start || exit 1
 "$build/tests/support/clipboard/clipboard_owner" >"$services_dir/owner" &
-owner=$!
+on_exit+=("kill $!")
 for i in $(seq 300); do [ -s "$services_dir/owner" ] && break; sleep 0.1; done
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 app_start "$quimbel"
-window=$(window_wait '^Quimbel') || exit 1
-"$bin/ping_watch" "$window" >"$services_dir/pings" &
+bench_open "$quimbel"
+"$bin/ping_watch" "$form_window" >"$services_dir/pings" &
 watch=$!
 /usr/bin/python3 "$here/paste_freeze.py" "$app_pid" "$(awk '$1 == "code_points" { print $2 }' \
-  "$services_dir/owner")" "$here/../../scripts/lib" >"$services_dir/driver" ||
-  { echo "paste_freeze: the driver failed after:" >&2; cat "$services_dir/driver" >&2; exit 1; }
+  "$services_dir/owner")" "$_harness_lib" >"$services_dir/driver" ||
+  bench_fail "the driver failed after: $(cat "$services_dir/driver")"
 kill "$watch"
 wait "$watch"
 sleep 0.5 # the last tones into the recording

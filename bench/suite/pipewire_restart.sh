@@ -4,12 +4,9 @@
 # recording, then PipeWire killed and started again and the same measured once the
 # keys are heard again. Prints "name value" lines.
 # Usage: pipewire_restart.sh QUIMBEL RECORDING_REPORT
-set -uo pipefail
 program=$1 report=$2
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-trap 'app_stop; record_stop; pipewire_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 # pipewire-pulse feeds a recorder from a thread that is not realtime (see e2e.pipewire).
 record_latency_ms=200
 sequence='147*2580369#ABCD'
@@ -30,9 +27,9 @@ measure() {
       print p $1, $2 }'
 }
 
-pipewire_start || { echo "pipewire_restart: PipeWire did not start" >&2; exit 1; }
+pipewire_start || bench_fail "PipeWire did not start"
 xvfb_start
-form_open "$program" || { echo "pipewire_restart: the window did not open" >&2; exit 1; }
+bench_open "$program"
 form_click_sounds # off, so only the player sounds
 form_type_keys "$sequence"
 form_click_repeat

@@ -6,14 +6,9 @@
 # CPU the program uses over 10 idle seconds and its peak memory after playing. Prints
 # "name value" lines.
 # Usage: program_timing.sh QUIMBEL RECORDING_REPORT RECORDING REPEAT_GAPS
-set -uo pipefail
 quimbel=$1 report=$2 recording=$3 gaps=$4
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-. "$here/../../scripts/lib/busy_load.sh"
-. "$here/lib/proc.sh"
-trap 'busy_stop; app_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
 keys50=$(printf '1234567890*#ABCD%.0s' 1 2 3 4 | cut -c 1-50)
 short_keys=1470
@@ -39,7 +34,7 @@ play_and_measure() {
   echo "$1.decoded $(decode_dtmf "$services_dir/pass.raw" 2>/dev/null | cut -c 1-60)"
 }
 
-form_open "$quimbel" || { echo "program_timing: the window did not open" >&2; exit 1; }
+bench_open "$quimbel"
 sleep 1
 form_type_keys "$keys50"
 echo "heard.typed $keys50"

@@ -3,15 +3,11 @@
 # over SECONDS seconds and prints the first, last and largest, with the onsets heard
 # in the last 3 s to show it was still playing. Prints "name value" lines.
 # Usage: repeat_soak.sh QUIMBEL RECORDING_REPORT RECORDING SECONDS
-set -uo pipefail
 quimbel=$1 report=$2 recording=$3 seconds=$4
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-. "$here/lib/proc.sh"
-trap 'app_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
-form_open "$quimbel" || { echo "repeat_soak: the window did not open" >&2; exit 1; }
+bench_open "$quimbel"
 sleep 1
 form_type_keys '1234567890*#ABCD'
 form_click_50ms

@@ -5,14 +5,11 @@
 # step; then four passes and "Stop". Every key start judged against the nominal grid
 # in the sink's recording. Prints "name value" lines.
 # Usage: repeat_stalls.sh QUIMBEL RECORDING_REPORT RECORDING STALL_THREAD
-set -uo pipefail
 quimbel=$1 report=$2 recording=$3 stall_thread=$4
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-trap 'app_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
-form_open "$quimbel" || { echo "repeat_stalls: the window did not open" >&2; exit 1; }
+bench_open "$quimbel"
 form_type_keys 1234
 form_click_repeat
 # " OK " starts the first key two intervals after it: the form's 75 ms each until a key

@@ -3,7 +3,6 @@
 # table. The sound service's own benchmark runs first on its own null sink; the rest
 # share one private null sink, recorded from start to end, and one Xvfb display.
 # Usage: run_suite.sh BUILD_DIR QUICK(0|1) SOAK_SECONDS
-set -uo pipefail
 build=$1 quick=$2 soak=$3
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$build/bench/suite
@@ -16,11 +15,9 @@ else
   gaps=10 clicks=30 steps=5000 passes=50
 fi
 
-. "$here/../../scripts/lib/services.sh"
+. "$here/lib/prologue.sh"
 results=$services_dir/results
 : >"$results"
-recorder=
-trap '[ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder"; services_stop' EXIT
 
 say() { echo "bench: $*" >&2; }
 # Runs one piece, adding its lines to the results; a piece that fails leaves its
@@ -48,7 +45,7 @@ pulse_start || exit 1
 xvfb_start || exit 1
 recording=$services_dir/sink.raw
 "$build/tests/support/recording/sink_recorder" "$recording" "$recording.t0" &
-recorder=$!
+services_pids+=("$!")
 sink_settle "$recording"
 
 piece "timing as heard from the program" \

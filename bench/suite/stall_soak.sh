@@ -4,16 +4,12 @@
 # recording, the tones counted and measured, and the keys heard after "Stop" counted.
 # Prints "name value" lines.
 # Usage: stall_soak.sh QUIMBEL RECORDING_REPORT RECORDING PASSES
-set -uo pipefail
 quimbel=$1 report=$2 recording=$3 passes=$4
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-. "$here/../../scripts/lib/busy_load.sh"
-trap 'busy_stop; app_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
 keys='1234567890*#ABCD1234567890*#ABCD'
-form_open "$quimbel" || { echo "stall_soak: the window did not open" >&2; exit 1; }
+bench_open "$quimbel"
 form_type_keys "$keys"
 form_click_repeat
 for length in 100 50; do

@@ -5,14 +5,10 @@
 # window's CPU over 10 idle seconds and its VmHWM after them. Prints "name value" lines
 # (times in ms, medians).
 # Usage: startup.sh QUIMBEL BARE_WINDOW RUNS
-set -uo pipefail
 quimbel=$1 bare=$2 runs=$3
 here=$(dirname "$0")
 watch=$(dirname "$bare")/map_watch
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-. "$here/lib/proc.sh"
-trap 'app_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
 # Starts program $3 (arguments after it) with window name $2 once; appends its start-up
 # time (from the start to its window mapped, as the display reports the map) and VmHWM

@@ -5,18 +5,15 @@
 # heard after it, their steps due after the click, are its cost. Prints "name value"
 # lines.
 # Usage: stop_stalls.sh QUIMBEL RECORDING_REPORT RECORDING STALL_THREAD
-set -uo pipefail
 quimbel=$1 report=$2 recording=$3 stall_thread=$4
 here=$(dirname "$0")
-. "$here/../../scripts/lib/services.sh"
-. "$here/../../scripts/lib/window.sh"
-trap 'app_stop; services_stop' EXIT
+. "$here/lib/prologue.sh"
 
 # The lead from a step's moment to its clip in the sink: a clip heard later than this
 # after the click belongs to a step due after it.
 lead_s=0.030
 
-form_open "$quimbel" || { echo "stop_stalls: the window did not open" >&2; exit 1; }
+bench_open "$quimbel"
 form_type_keys "$(printf '1234567890*#ABCD%.0s' 1 2)"
 for length in 100 50; do
   if [ "$length" = 50 ]; then form_click_50ms; else form_click_100ms; fi

@@ -1,12 +1,7 @@
-# Sourced first by every end-to-end test script: one set of shell options, one meaning
-# of a failed check, the shared helpers, and all that the test started stopped by its
-# process id when the test exits. `e2e_start SERVICE...` then starts what it needs.
-set -uo pipefail # no -e: a check that fails says so through fail, and the test goes on
-
-_e2e_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$_e2e_lib/services.sh"
-source "$_e2e_lib/window.sh"
-source "$_e2e_lib/busy_load.sh"
+# Sourced first by every end-to-end test script: the shared harness (harness.sh) and
+# one meaning of a failed check; all that the test started stops when it exits.
+# `e2e_start SERVICE...` then starts what it needs.
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 # A failed check, told on a line of its own; the test goes on and fails when it ends.
 failures=0
@@ -20,22 +15,10 @@ fail_now() {
   exit 1
 }
 
-# Commands the test adds for its exit, run before the shared services stop.
-e2e_cleanup=()
 _e2e_exit() {
-  local status=$? command
+  local status=$?
   [ "$failures" -eq 0 ] || status=1
-  for command in "${e2e_cleanup[@]}"; do eval "$command"; done
-  busy_stop
-  app_stop
-  # What the program said, for a test that failed.
-  if [ "$status" != 0 ] && [ -s "${app_home:-}/app.log" ]; then
-    echo "--- program output" >&2
-    cat "$app_home/app.log" >&2
-  fi
-  pipewire_stop
-  atspi_stop
-  services_stop
+  harness_stop "$status"
   exit "$status"
 }
 trap _e2e_exit EXIT

@@ -94,14 +94,22 @@ form_learn() {
   return $status
 }
 
-# Learns where the controls are (form_learn), starts the program $1 and finds its window
-# (form_find): the start of every test and benchmark that works the window by hand.
-# Says which step failed.
+# Starts the program $1 and finds its window (form_find): the one way every test and
+# benchmark opens it. Off the accessibility bus, learns first where the controls are
+# (form_learn); on it, the program tells where they are now. Says which step failed.
 form_open() {
-  form_learn "$1" || { echo "no controls found on the accessibility bus" >&2; return 1; }
+  if [ -z "${atspi_group:-}" ]; then
+    form_learn "$1" || { echo "no controls found on the accessibility bus" >&2; return 1; }
+  fi
   app_start "$1"
   form_find || { echo "no window" >&2; return 1; }
 }
+
+# Runs atspi_window.py on the program started last, on the accessibility bus:
+# control focus|focused|extents|checked|text|selection|settext ... ROLE NAME.
+control() { /usr/bin/python3 "$_atspi_window" "$app_pid" "$@"; }
+# What the edit box holds, as a screen reader reads it.
+key_string() { control text text Secuencia; }
 
 # Prints the centre of the control with accessible role $1 and name $2, as "X Y": where
 # the program shows it now when it is on the accessibility bus, else where form_learn
@@ -155,6 +163,14 @@ form_key_name() {
 }
 form_click_key() { form_click 'push button' "$(form_key_name "$1")"; }
 form_press_key() { form_press 'push button' "$(form_key_name "$1")"; }
+
+# Moves the pointer into the window, over no control: without a window manager the
+# keyboard follows the pointer.
+pointer_into_window() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$form_window")"
+  pointer_to $((X + WIDTH - 3)) $((Y + HEIGHT - 3))
+}
 
 # Replaces the key string: clears it while the player is idle, then types $1.
 form_type_keys() {

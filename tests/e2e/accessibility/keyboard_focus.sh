@@ -7,8 +7,6 @@
 program=$1
 source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
-key_string() { /usr/bin/python3 "$_e2e_lib/atspi_window.py" "$app_pid" text text Secuencia; }
-
 box_gone() {
   local i
   for i in $(seq 50); do
@@ -19,8 +17,7 @@ box_gone() {
 }
 
 e2e_start display accessibility
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 app_start "$program"
-form_find || fail_now "no window"
+form_open "$program" || fail_now "the window did not open"
 form_click_edit # with no window manager the keyboard follows the pointer
 xdotool type 0
 sleep 0.3

@@ -5,7 +5,7 @@
 # text, caret and selection as they were (read over the accessibility bus), so a key
 # typed next replaces the selection.
 program=$1
-source "$(dirname "$0")/../window/atspi_controls.sh"
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
 # The "Web " box is the window captioned with the application title alone.
 box_shown() { xdotool search --onlyvisible --name '^Quimbel$' >/dev/null 2>&1; }
@@ -18,10 +18,11 @@ wait_box() {
   return 1
 }
 
-desktop_with_program "$program" || fail_now "the program showed no window"
+e2e_start display accessibility
+form_open "$program" || fail_now "the window did not open"
 # With no window manager the keyboard follows the pointer, and a click makes the
 # window the active one.
-click_control text Secuencia
+form_click text Secuencia
 
 # Each case: the key that opens the menu | the keys from there | whether they open the
 # box, which the last key closes.

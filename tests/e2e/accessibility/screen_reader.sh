@@ -7,7 +7,6 @@ program=$1
 source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
 e2e_start pulse display accessibility
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 app_start "$program"
-form_find || fail_now "no window"
+form_open "$program" || fail_now "the window did not open"
 # Debian's own interpreter: pyatspi is installed for it only.
-PYTHONPATH=$_e2e_lib /usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$app_pid"
+PYTHONPATH=$_harness_lib /usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$app_pid"

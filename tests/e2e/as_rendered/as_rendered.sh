@@ -15,13 +15,12 @@ e2e_start pulse display accessibility
 recording="$services_dir/monitor.raw"
 record_start "$recording"
 sink_settle
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 app_start "$program"
-form_find || fail_now "no window"
+form_open "$program" || fail_now "the window did not open"
 form_click_edit
 xdotool type --delay 20 "$keys"
 
 from=$(recorded_bytes "$recording")
-PYTHONPATH=$_e2e_lib /usr/bin/python3 "$(dirname "$0")/timeline_driver.py" "$app_pid" "$keys" \
+PYTHONPATH=$_harness_lib /usr/bin/python3 "$(dirname "$0")/timeline_driver.py" "$app_pid" "$keys" \
   '0|push button|OK' '3|push button|Tecla D' '6|radio button|50 ms' '9|check box|Repetir' \
   '21|radio button|100 ms' '25|push button|Stop' >"$services_dir/timeline" ||
   fail_now "the session could not be played as planned"

@@ -8,7 +8,7 @@ app=$1
 window_tool=$2
 source "$(dirname "$0")/desktop_session.sh"
 trace_dir=$(mktemp -d /tmp/quimbel-trace.XXXXXX)
-e2e_cleanup+=('rm -rf "$trace_dir"')
+on_exit+=('rm -rf "$trace_dir"')
 
 e2e_start display pulse
 capture=$trace_dir/capture.raw

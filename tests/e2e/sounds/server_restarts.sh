@@ -10,7 +10,7 @@
 # Usage: server_restarts.sh QUIMBEL RECORDING_REPORT SINK_RECORDER
 program=$1 report=$2 recorder=$3
 source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
-e2e_cleanup+=(pulse_own_stop)
+on_exit+=(pulse_own_stop)
 unset PULSE_SERVER # the program and our clients find the server by XDG_RUNTIME_DIR
 
 # 40 keys in no repeating order, so that a key heard names its step within a pass.

@@ -5,11 +5,11 @@
 # letter types nothing; all four arrows move the check between "50 ms" and "100 ms",
 # round from either end. Typed with xdotool, read over the accessibility bus.
 program=$1
-source "$(dirname "$0")/atspi_controls.sh"
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
 e2e_start display accessibility
 pointer_to 0 0 # over the bare screen, away from the window centred on it
-program_start "$program" || fail_now "no window"
+form_open "$program" || fail_now "the window did not open"
 
 # The focus comes as the window is mapped, which a screen reader hears about.
 for _ in $(seq 30); do
@@ -25,7 +25,7 @@ sleep 0.3
 
 # The rest with the pointer in the box, as a user would have it, so that each part
 # stands on its own.
-click_control text Secuencia
+form_click text Secuencia
 xdotool key --delay 30 alt+w alt+shift+w alt+1
 sleep 0.3
 [ "$(key_string)" = 12 ] || fail "Alt+W, Alt+Shift+W, Alt+1 left '$(key_string)', not 12"

@@ -4,9 +4,11 @@
 # a check box held toggles once; short taps each count. The window system repeats a
 # held key (X sends release and press pairs); with "openbox", under a window manager.
 program=$1 manager=${2:-}
-source "$(dirname "$0")/atspi_controls.sh"
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
-desktop_with_program "$program" "$manager" || fail_now "the program showed no window"
+e2e_start display accessibility
+[ "$manager" != openbox ] || e2e_start openbox
+form_open "$program" || fail_now "the window did not open"
 pointer_into_window
 
 # Each case: role | name | key held | what one click does (append KEY, or toggle).

@@ -4,10 +4,11 @@
 # holding 1,000,000 characters (digits, then a mix of scripts and an emoji), the
 # program uses at most one clock tick of CPU in 10 s.
 program=$1
-source "$(dirname "$0")/atspi_controls.sh"
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
-desktop_with_program "$program" || fail_now "the program showed no window"
-click_control text Secuencia
+e2e_start display accessibility
+form_open "$program" || fail_now "the window did not open"
+form_click text Secuencia
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
 # Each case: how many times | the text repeated.

@@ -5,10 +5,11 @@
 # (Ctrl+A, Ctrl+V); the resident memory after the fourth paste may exceed that after
 # the first by 8 MB at most (each paste kept for undo would add some 20 MB).
 program=$1
-source "$(dirname "$0")/atspi_controls.sh"
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
-desktop_with_program "$program" || fail_now "the program showed no window"
-click_control text Secuencia
+e2e_start display accessibility
+form_open "$program" || fail_now "the window did not open"
+form_click text Secuencia
 control settext text Secuencia 100000 1234567890
 xdotool key ctrl+a ctrl+c
 sleep 1

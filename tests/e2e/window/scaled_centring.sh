@@ -5,7 +5,7 @@
 # either way: the frame the manager announces in the screen's pixels is not taken for
 # the window's own.
 program=$1
-source "$(dirname "$0")/atspi_controls.sh"
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
 e2e_start display openbox
 read -r screen_width screen_height <<<"$(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')"

@@ -4,13 +4,14 @@
 # can be undone again, as in a fresh window. Typed and clicked as a user does, the box
 # read over the accessibility bus.
 program=$1
-source "$(dirname "$0")/atspi_controls.sh"
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
-desktop_with_program "$program" || fail_now "no window"
+e2e_start display accessibility
+form_open "$program" || fail_now "the window did not open"
 
 # Keys typed into the box, the pointer in it as without a window manager it must be.
 box_keys() {
-  click_control text Secuencia
+  form_click text Secuencia
   xdotool key --delay 30 "$@"
   sleep 0.3
 }
@@ -19,9 +20,9 @@ box_keys() {
 # last: while it plays, "Borra" reads "Stop".
 while IFS='|' read -r typed name left; do
   box_keys ctrl+a BackSpace
-  click_control text Secuencia
+  form_click text Secuencia
   xdotool type --delay 30 "$typed"
-  click_control 'push button' "$name"
+  form_click 'push button' "$name"
   [ "$(key_string)" = "$left" ] || fail "$name after '$typed' left '$(key_string)', not '$left'"
   box_keys ctrl+z
   [ "$(key_string)" = "$left" ] || fail "Ctrl+Z after $name undid it: '$(key_string)'"

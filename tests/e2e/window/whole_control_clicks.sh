@@ -4,9 +4,10 @@
 # accessibility bus reports it: at its corners and in the middle of each edge, a check
 # box toggles and a radio button becomes the checked one.
 program=$1
-source "$(dirname "$0")/atspi_controls.sh"
+source "$(dirname "$0")/../../../scripts/lib/e2e.sh"
 
-desktop_with_program "$program" || fail_now "the program showed no window"
+e2e_start display accessibility
+form_open "$program" || fail_now "the window did not open"
 
 # Each control: role | name | its rectangle's size in the window | the other radio
 # button of its group (none for a check box).
