@@ -58,15 +58,16 @@ class PlanWindow final : public WindowPort {
  private:
   // The simulated clock counts whole milliseconds, and a click is handled at any
   // instant: its zero is the last instant before `from` on the millisecond grid of the
-  // timer running, so that every step it plans falls exactly where that timer's ticks
-  // will.
+  // timer due first, so that the next tick and the steps that follow from it fall
+  // exactly where the real ticks will. (" OK " clicked while Timer2 runs restarts
+  // Timer1 off that grid, but Timer2's tick starts the new pass.)
   static SteadyClock::time_point GridZero(WindowPort& real, SteadyClock::time_point from) {
+    const Timer* first = nullptr;
     for (const Timer* timer : {&real.Timer1(), &real.Timer2()}) {
-      if (timer->Enabled()) {
-        return timer->Due() - std::chrono::ceil<std::chrono::milliseconds>(timer->Due() - from);
-      }
+      if (timer->Enabled() && (first == nullptr || timer->Due() < first->Due())) first = timer;
     }
-    return from;
+    if (first == nullptr) return from;
+    return first->Due() - std::chrono::ceil<std::chrono::milliseconds>(first->Due() - from);
   }
 
   void TakeOver(const Timer& real, VirtualTimer& copy) {

@@ -42,6 +42,11 @@ std::int64_t ClipTimeline::ReplaceIf(Replaced replaced, std::vector<Clip> clips)
   return changed;
 }
 
+std::int64_t ClipTimeline::Replace(const Clip& old, Clip clip) {
+  const Clip replaced = old;  // `old` may be one of ours
+  return ReplaceIf([&replaced](const Clip& each) { return each == replaced; }, {clip});
+}
+
 std::int64_t ClipTimeline::ReplaceAfter(std::int64_t after, std::vector<Clip> clips) {
   return ReplaceIf([after](const Clip& clip) { return clip.moment > after; }, std::move(clips));
 }

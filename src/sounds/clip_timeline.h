@@ -31,6 +31,9 @@ class ClipTimeline {
   // Returns the first position whose sound changed.
   std::int64_t Place(Clip clip);
 
+  // Puts `clip` in the place of `old`. Returns the first position whose sound changed.
+  std::int64_t Replace(const Clip& old, Clip clip);
+
   // Replaces every clip asked for after the moment `after` by `clips`, in order of
   // their first samples. Returns the first position whose sound changed.
   std::int64_t ReplaceAfter(std::int64_t after, std::vector<Clip> clips);

@@ -12,11 +12,20 @@ std::int64_t StreamSchedule::Place(Timed at, std::int64_t soonest, Late late) {
   return soonest;
 }
 
+ClipTimeline::Clip StreamSchedule::Confirmed(const ClipTimeline::Clip& planned, Timed at,
+                                             std::int64_t soonest) const {
+  const std::int64_t exact = at.due + lateness_;
+  if (planned.moment == at.moment || planned.first < soonest || exact < soonest) return planned;
+  return {planned.samples, exact, at.moment};
+}
+
 std::int64_t StreamSchedule::Start(ClipTimeline::Samples samples, Timed at, std::int64_t soonest,
                                    Late late) {
-  if (timeline_.Find(samples, at.moment, kSameMoment) || at.moment <= planned_to_) {
-    return ClipTimeline::kUnchanged;
+  if (const ClipTimeline::Clip* same = timeline_.Find(samples, at.moment, kSameMoment)) {
+    const ClipTimeline::Clip confirmed = Confirmed(*same, at, soonest);
+    return confirmed == *same ? ClipTimeline::kUnchanged : timeline_.Replace(*same, confirmed);
   }
+  if (at.moment <= planned_to_) return ClipTimeline::kUnchanged;
   return timeline_.Place({samples, Place(at, soonest, late), at.moment});
 }
 
@@ -39,7 +48,7 @@ std::int64_t StreamSchedule::Plan(std::int64_t from, std::int64_t until,
     const bool due = start.at.due + lateness_ < soonest;
     if (const ClipTimeline::Clip* same =
             timeline_.Find(start.samples, start.at.moment, kSameMoment)) {
-      planned.push_back(*same);
+      planned.push_back(Confirmed(*same, start.at, soonest));
     } else if (due && (late == Late::Skip || start.at.moment <= planned_before)) {
       // Left out where a new stream joins the plan; and a start an earlier plan held
       // that is due and gone was heard: a step handled late after a stall plans again

@@ -36,7 +36,8 @@ class StreamSchedule {
   };
 
   // How far apart two moments may be and still be the same step: a plan's moments are
-  // worked out to the millisecond.
+  // worked out to the millisecond. A start confirmed at its exact moment moves there
+  // while the sink has not reached it.
   static constexpr std::int64_t kSameMoment = 1000;
 
   // A start on its own, at its due position or at `soonest` when that is past. It cuts
@@ -75,6 +76,10 @@ class StreamSchedule {
   void Corked(std::int64_t now);
 
  private:
+  // A planned clip as the start of the same step at `at` confirms it: moved to its
+  // exact place, unless the sink may have reached either.
+  ClipTimeline::Clip Confirmed(const ClipTimeline::Clip& planned, Timed at,
+                               std::int64_t soonest) const;
   // Where a start that is not placed yet goes, taking on its lateness if it is late.
   std::int64_t Place(Timed at, std::int64_t soonest, Late late);
 

@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sequencer/player_harness.h"
+#include "support/forwarding_window.h"
 
 namespace quimbel::testing {
 namespace {
@@ -124,6 +126,74 @@ TEST(PlanAhead, PlanMadeBetweenMillisecondsKeepsTheTimersGrid) {
     EXPECT_EQ(planned, came) << into.count() << " µs into the millisecond";
   }
 }
+
+// Timer1 as " OK " leaves it when clicked between two of the clock's milliseconds.
+class RestartedTimer final : public Timer {
+ public:
+  RestartedTimer(int interval, SteadyClock::time_point due) : interval_(interval), due_(due) {}
+  void SetEnabled(bool) override {}
+  bool Enabled() const override { return true; }
+  void SetInterval(int) override {}
+  int Interval() const override { return interval_; }
+  SteadyClock::time_point Due() const override { return due_; }
+
+ private:
+  int interval_;
+  SteadyClock::time_point due_;
+};
+
+class OkClickedWindow final : public ForwardingWindow {
+ public:
+  OkClickedWindow(WindowPort& window, RestartedTimer& timer1)
+      : ForwardingWindow(window), timer1_(timer1) {}
+  Timer& Timer1() override { return timer1_; }
+
+ private:
+  RestartedTimer& timer1_;
+};
+
+struct SecondHalfCase {
+  const char* name;
+  bool long_tones;
+  Millis click;     // in the step's second half: Timer2 runs
+  Millis next_key;  // when that Timer2 ticks
+  const char* first_clip;
+};
+
+void PrintTo(const SecondHalfCase& c, std::ostream* out) { *out << c.name; }
+
+class OkInASecondHalf : public ::testing::TestWithParam<SecondHalfCase> {};
+
+// " OK " clicked while Timer2 runs restarts Timer1 off the millisecond grid; the next
+// tick is still Timer2's, and the new pass's first key it starts keeps the old grid.
+TEST_P(OkInASecondHalf, TheNewPassStartsOnTheOldGrid) {
+  using std::chrono::microseconds;
+  const SecondHalfCase& c = GetParam();
+  for (const microseconds into : {microseconds(1), microseconds(400), microseconds(999)}) {
+    PlayerHarness h;
+    h.window().SetKeyText(U"123A*");
+    h.LongTones(0, c.long_tones);
+    h.Ok(0);
+    h.Run(c.click);
+    ASSERT_TRUE(h.window().Timer2().Enabled());
+    ASSERT_EQ(h.window().Timer2().Due(), AtMillis(c.next_key));
+    const SteadyClock::time_point clicked = AtMillis(c.click) + into;
+    const int interval = h.window().Timer2().Interval();
+    RestartedTimer timer1(interval, clicked + std::chrono::milliseconds(interval));
+    OkClickedWindow window(h.window(), timer1);
+    const StepPlan plan = PlanAhead({0, 5, true}, window, clicked);
+    ASSERT_FALSE(plan.starts.empty());
+    EXPECT_EQ(plan.starts.front().clip_name, c.first_clip);
+    EXPECT_EQ(plan.starts.front().moment - AtMillis(c.next_key), microseconds(0))
+        << into.count() << " µs into the millisecond";
+  }
+}
+
+// "123A*" after " OK " at 0: the first key at 150, the second a step later.
+INSTANTIATE_TEST_SUITE_P(Player, OkInASecondHalf,
+                         ::testing::Values(SecondHalfCase{"LongTones", true, 300, 350, "s1"},
+                                           SecondHalfCase{"ShortTones", false, 220, 250, "ks1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quimbel::testing

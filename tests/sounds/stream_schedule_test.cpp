@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,43 @@ TEST(StreamSchedule, AStartThatConfirmsItsPlanChangesNothing) {
   EXPECT_EQ(schedule.Plan(100'000, 1700'000, rest, 0), 700 * 8);
   EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{800, 2400, 4000, 5600}));
 }
+
+struct OffMomentCase {
+  const char* name;
+  std::int64_t soonest;
+  std::int64_t first;  // where the start then sounds
+};
+
+void PrintTo(const OffMomentCase& c, std::ostream* out) { *out << c.name; }
+
+class PlannedOffItsMoment : public ::testing::TestWithParam<OffMomentCase> {};
+
+// A plan counts whole milliseconds from the instant of a click: a start due on the grid
+// of a timer the click did not restart can be planned up to a millisecond late. Its
+// own tick, or a later plan, puts it exactly where it belongs, unless the sink has
+// already reached it.
+TEST_P(PlannedOffItsMoment, ItsTickOrALaterPlanPutsItInPlace) {
+  const OffMomentCase& c = GetParam();
+  for (const bool by_plan : {false, true}) {
+    StreamSchedule schedule;
+    const StreamSchedule::Planned plan[] = {{kA, {100'600, 804}}, PlanA(300)};
+    schedule.Plan(0, 1600'000, plan, 0);
+    if (by_plan) {
+      const StreamSchedule::Planned again[] = {PlanA(100), PlanA(300)};
+      schedule.Plan(50'000, 1650'000, again, c.soonest);
+    } else {
+      schedule.Start(kA, At(100), c.soonest);
+    }
+    EXPECT_EQ(Firsts(schedule), (std::vector<std::int64_t>{c.first, 2400}))
+        << (by_plan ? "by a plan" : "by its tick");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StreamSchedule, PlannedOffItsMoment,
+                         ::testing::Values(OffMomentCase{"AheadOfTheSink", 700, 800},
+                                           OffMomentCase{"JustAheadOfTheSink", 800, 800},
+                                           OffMomentCase{"ReachedByTheSink", 802, 804}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreamSchedule, ALateConfirmationOfAStartAlreadyHeardPlaysNothing) {
   StreamSchedule schedule;
