@@ -192,6 +192,7 @@ void KeyStringEdit::copy() const {
 }
 
 void KeyStringEdit::cut() {
+  if (!hasSelectedText()) return;
   copy();
   del();
 }
@@ -489,18 +490,13 @@ void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
   } else if (is(QKeySequence::Delete)) {
     del();
   } else if (is(QKeySequence::DeleteEndOfWord)) {
-    if (hasSelectedText()) {
-      del();
-    } else {
-      Replace(caret_, NextPlace(caret_, true), {}, caret_, By::User);
-    }
+    // The selection grown from the caret by a word, then taken, as QLineEdit does: the
+    // character after the caret if that leaves none.
+    MoveTo(NextPlace(caret_, true), true);
+    del();
   } else if (is(QKeySequence::DeleteStartOfWord)) {
-    if (hasSelectedText()) {
-      del();
-    } else {
-      const int start = PreviousPlace(caret_, true);
-      Replace(start, caret_, {}, start, By::User);
-    }
+    MoveTo(PreviousPlace(caret_, true), true);
+    if (hasSelectedText()) del();
   } else if (event->key() == Qt::Key_Backspace &&
              (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
     // Backwards by one code point, not a whole grapheme: a combining mark typed by
