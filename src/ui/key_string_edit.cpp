@@ -90,6 +90,14 @@ KeyStringEdit::KeyStringEdit(QWidget* parent) : QWidget(parent) {
   setBackgroundRole(QPalette::Base);
   layout_.setCacheEnabled(true);
   MakeKeyStringEditAccessible();
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    fetch_selection_ = [this](int mode, XSelectionFetch::Done done) {
+      return std::make_unique<XSelectionFetch>(mode == QClipboard::Selection
+                                                   ? XSelectionFetch::Selection::Primary
+                                                   : XSelectionFetch::Selection::Clipboard,
+                                               this, std::move(done));
+    };
+  }
   connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
           &KeyStringEdit::RestartBlinking);
   Relayout();  // the pointer and the input method ask where things show before any paint
@@ -200,26 +208,29 @@ void KeyStringEdit::cut() {
 void KeyStringEdit::paste() { PasteFrom(QClipboard::Clipboard); }
 
 // The clipboard's text goes in whole, as one change. Another program's is fetched
-// beside the window's thread, and keys pressed meanwhile wait for it.
+// beside the window's thread, and the window's input waits for it.
 void KeyStringEdit::PasteFrom(int mode) {
   if (fetch_) return;
   const auto which = static_cast<QClipboard::Mode>(mode);
   QClipboard* clipboard = QGuiApplication::clipboard();
   const bool own =
       which == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
-  if (own || QGuiApplication::platformName() != QLatin1String("xcb")) {
+  if (own || !fetch_selection_) {
     PasteText(clipboard->text(which));
     return;
   }
-  fetch_ = std::make_unique<XSelectionFetch>(
-      which == QClipboard::Selection ? XSelectionFetch::Selection::Primary
-                                     : XSelectionFetch::Selection::Clipboard,
-      this, [this, which](std::optional<QString> text) {
-        fetch_.reset();
-        // An owner that offers no UTF-8 text may offer another kind, which Qt knows.
-        PasteText(text ? *text : QGuiApplication::clipboard()->text(which));
-        for (const auto& key : std::exchange(held_keys_, {})) keyPressEvent(key.get());
-      });
+  fetch_ = fetch_selection_(mode, [this](std::optional<QString> text) {
+    fetch_.reset();
+    // Nothing when the owner refused, sent too much or too slowly: the text stays.
+    if (text) PasteText(*text);
+    held_.LetGo();
+  });
+  held_.Hold();
+}
+
+void KeyStringEdit::CancelPaste() {
+  fetch_.reset();
+  held_.LetGo();
 }
 
 void KeyStringEdit::PasteText(const QString& pasted) {
@@ -431,11 +442,6 @@ QRect KeyStringEdit::characterRect(int position) const {
 }
 
 void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
-  if (fetch_) {
-    held_keys_.emplace_back(event->clone());
-    event->accept();
-    return;
-  }
   const auto is = [event](QKeySequence::StandardKey key) { return event->matches(key); };
   const bool forward_is_right = layoutDirection() == Qt::LeftToRight;
   // The arrow steps: by character or word, moving or selecting; "next" is rightwards in
@@ -617,6 +623,11 @@ QVariant KeyStringEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void KeyStringEdit::mousePressEvent(QMouseEvent* event) {
+  // The middle button pastes where it is pressed, as in QLineEdit.
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    return;
+  }
   if (event->button() != Qt::LeftButton) return;
   if (last_double_click_.isValid() &&
       !last_double_click_.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
@@ -644,8 +655,6 @@ void KeyStringEdit::mouseReleaseEvent(QMouseEvent* event) {
       clipboard->setText(selectedText(), QClipboard::Selection);
     }
   } else if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-    // The selection of the moment goes where the button is released.
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
     PasteFrom(QClipboard::Selection);
   }
 }

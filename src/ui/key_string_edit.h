@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/held_input.h"
 #include "ui/one_level_undo.h"
 #include "ui/x_selection_fetch.h"
 
@@ -23,6 +24,8 @@ namespace quimbel {
 
 class KeyStringEdit : public QWidget {
   Q_OBJECT
+
+  friend class KeyStringEditTestAccess;
 
  public:
   explicit KeyStringEdit(QWidget* parent = nullptr);
@@ -97,6 +100,7 @@ class KeyStringEdit : public QWidget {
   EditState State() const { return {text_, anchor_, caret_}; }
   void PasteFrom(int mode);
   void PasteText(const QString& pasted);
+  void CancelPaste();
 
   // Neighbouring caret places: the next or previous grapheme or word boundary.
   int NextPlace(int from, bool word) const;
@@ -128,9 +132,14 @@ class KeyStringEdit : public QWidget {
   int laid_out_end_ = 0;
   int scroll_ = 0;         // pixels of layout_ hidden on the left
   int mouse_anchor_ = -1;  // where a drag with the left button started
-  // A paste on its way from another program, and the keys pressed meanwhile.
-  std::unique_ptr<XSelectionFetch> fetch_;
-  std::vector<std::unique_ptr<QKeyEvent>> held_keys_;
+  // Starts fetching another program's text: the clipboard's, or the primary selection's
+  // for QClipboard::Selection.
+  using FetchSelection =
+      std::function<std::unique_ptr<SelectionFetch>(int mode, XSelectionFetch::Done done)>;
+  FetchSelection fetch_selection_;
+  // A paste on its way from another program, and the window's input meanwhile.
+  std::unique_ptr<SelectionFetch> fetch_;
+  HeldInput held_{this, [this] { CancelPaste(); }};
   QElapsedTimer last_double_click_;  // a click soon after it, near it, selects all
   QPoint double_click_at_;
   bool caret_shown_ = true;

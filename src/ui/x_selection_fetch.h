@@ -13,17 +13,23 @@
 
 namespace quimbel {
 
-class XSelectionFetch {
+// Another program's text on its way to the box: destroying it stops the wait.
+class SelectionFetch {
+ public:
+  virtual ~SelectionFetch() = default;
+};
+
+class XSelectionFetch final : public SelectionFetch {
  public:
   enum class Selection { Clipboard, Primary };
   using Done = std::function<void(std::optional<QString> text)>;
 
   // Starts the fetch; `done` runs in `context`'s thread with the text, or with nothing
-  // when the owner offers no UTF-8 text or does not answer within 5 s. The fetch must
-  // go before `context` does.
+  // when the owner offers no text as UTF-8 or Latin-1, is silent for 5 s, takes more
+  // than 30 s in all or sends more than 64 MiB. The fetch must go before `context` does.
   XSelectionFetch(Selection selection, QObject* context, Done done);
   // Stops waiting for the owner.
-  ~XSelectionFetch();
+  ~XSelectionFetch() override;
 
   XSelectionFetch(const XSelectionFetch&) = delete;
   XSelectionFetch& operator=(const XSelectionFetch&) = delete;
