@@ -1,5 +1,8 @@
 #include "tools/render_commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -9,6 +12,7 @@
 #include "sounds/clip_set.h"
 #include "sounds/wav_format.h"
 #include "tools/output_file.h"
+#include "tools/quoted.h"
 #include "tools/sequence_renderer.h"
 #include "tools/testset/testset_commands.h"
 #include "tools/wav_header.h"
@@ -41,7 +45,7 @@ int WriteOutput(const std::string& path, bool replace, std::ostream& err, Fill f
 // and the new files are put in place only once all of them are whole; if one cannot
 // be, those already in place are taken back out. Each waits whole under a hidden
 // name, closed, so that the 32 are never open at once.
-int WriteClips(const ClipsRequest& request, std::ostream& err) {
+int WriteClipsInto(const ClipsRequest& request, std::ostream& err) {
   for (const NamedClip& clip : AllClips()) {
     const std::string path = InFolder(request.directory, clip.name + ".wav");
     if (const auto refusal = OutputFile::Refusal(path, request.force)) {
@@ -67,6 +71,19 @@ int WriteClips(const ClipsRequest& request, std::ostream& err) {
   }
   for (const auto& file : files) file->Keep();
   return kExitOk;
+}
+
+// A folder that is not there is made, its parent not: a mistyped path should not grow
+// a tree. A folder made here goes again when the clips cannot all be written.
+int WriteClips(const ClipsRequest& request, std::ostream& err) {
+  const bool made = ::mkdir(request.directory.c_str(), 0777) == 0;
+  if (!made && errno != EEXIST) {
+    return FileError(
+        err, "cannot make the folder " + Quoted(request.directory) + ": " + std::strerror(errno));
+  }
+  const int status = WriteClipsInto(request, err);
+  if (made && status != kExitOk) ::rmdir(request.directory.c_str());
+  return status;
 }
 
 std::string Duration(std::int64_t samples) {

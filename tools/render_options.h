@@ -23,7 +23,7 @@ inline constexpr std::string_view kUsage =
     "       quimbel-render --help\n"
     "\n"
     "clips     writes the 32 tone clips as S0.wav ... SF.wav and KS0.wav ... KSF.wav\n"
-    "          into the existing folder DIR.\n"
+    "          into the folder DIR, made if it is not there.\n"
     "sequence  writes what Quimbel sounds when \" OK \" is pressed on the key string KEYS\n"
     "          right after it starts, until the last clip has played out, as one WAV\n"
     "          file (8000 Hz, 16-bit, mono), streamed as it is rendered. Every character\n"

@@ -266,16 +266,16 @@ TEST_P(ExitStatus, IsOnThePageAndGivenByTheProgram) {
 // The window program's 0, the window closed, needs a window manager: e2e.window_manager.
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ExitStatus,
-    ::testing::Values(StatusCase{"RenderWritten", false, kExitOk, {"clips", "."}},
-                      StatusCase{"RenderHelp", false, kExitOk, {"--help"}},
-                      StatusCase{"RenderNotWritten", false, kExitFileError, {"clips", "missing"}},
-                      StatusCase{"RenderBadCommandLine", false, kExitUsage, {"sequence"}},
-                      StatusCase{
-                          "RenderTooLong",
-                          false,
-                          kExitUsage,
-                          {"sequence", "1", "--tone", "50", "--passes", "2147483647", "-o", "f"}},
-                      StatusCase{"WindowWithoutDisplay", true, 1, {}}),
+    ::testing::Values(
+        StatusCase{"RenderWritten", false, kExitOk, {"clips", "."}},
+        StatusCase{"RenderHelp", false, kExitOk, {"--help"}},
+        StatusCase{"RenderNotWritten", false, kExitFileError, {"clips", "missing/new"}},
+        StatusCase{"RenderBadCommandLine", false, kExitUsage, {"sequence"}},
+        StatusCase{"RenderTooLong",
+                   false,
+                   kExitUsage,
+                   {"sequence", "1", "--tone", "50", "--passes", "2147483647", "-o", "f"}},
+        StatusCase{"WindowWithoutDisplay", true, 1, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExitStatuses, AreAllOnThePages) {
@@ -425,7 +425,7 @@ TEST(RenderPage, SaysItReadsNoEnvironmentAndItReadsNone) {
       {"--help"},
       {"sequence", "1#", "--tone", "50", "-o", "out.wav"},
       {"sequence", "1", "--tone", "50", "-o", "out.wav"},
-      {"clips", "missing"},
+      {"clips", "missing/new"},
       {"sequence", "1", "--tone", "75", "-o", "x"},
       {"sequence", "1", "--tone", "50", "-o", "/dev/full"},
   };

@@ -122,8 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         LongArgumentCase{"ClipsFolder",
                          {"clips", kLongPath},
                          1,
-                         "/out.wav/S0.wav' (" + std::to_string(kLongPath.size() + 7) +
-                             " bytes): File name too long"}),
+                         "cannot make the folder 'd/d/d/" +
+                             std::string("d/d/d/d/d/d/d/d/d/d/d/d/d/") + "'...'" +
+                             kLongPath.substr(kLongPath.size() - 32) + "' (" +
+                             std::to_string(kLongPath.size()) + " bytes): File name too long"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -187,10 +187,19 @@ TEST_F(RenderProgram, ClipsReplaceExistingFilesWhenForced) {
   EXPECT_EQ(FileText(folder_ / "S3.wav"), AsText(AllClips()[3].image));
 }
 
-TEST_F(RenderProgram, ClipsNeedAnExistingFolder) {
-  const Outcome outcome = Run({"clips", "missing"});
+TEST_F(RenderProgram, ClipsMakeTheirFolder) {
+  const Outcome outcome = Run({"clips", "new"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(FolderContents(), std::set<std::string>{"new"});
+  for (const NamedClip& clip : AllClips()) {
+    EXPECT_EQ(FileText(folder_ / "new" / (clip.name + ".wav")), AsText(clip.image)) << clip.name;
+  }
+}
+
+TEST_F(RenderProgram, ClipsMakeNoFolderButTheirOwn) {
+  const Outcome outcome = Run({"clips", "missing/new"});
   EXPECT_EQ(outcome.status, 1);
-  ExpectOneErrorLine(outcome, "cannot write 'missing/");
+  ExpectOneErrorLine(outcome, "cannot make the folder 'missing/new': No such file or directory");
   EXPECT_TRUE(FolderContents().empty());
 }
 
