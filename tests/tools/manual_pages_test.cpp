@@ -158,11 +158,14 @@ TEST(RenderPage, NamesTheOptionsOfTheProgram) {
   ASSERT_TRUE(page.contains("OPTIONS"));
   const std::set<std::string> listed = TagOptions(page.at("OPTIONS"));
   EXPECT_FALSE(listed.empty());
-  // Each option of --help is on the page, and each on the page is the program's.
-  for (const std::string& option : OptionsIn(std::string(kUsage))) {
+  // --help and the page give the same options, each of them the program's.
+  std::set<std::string> in_usage = OptionsIn(std::string(kUsage));
+  if (kUsage.find("\n  -- ") != std::string_view::npos) in_usage.insert("--");
+  for (const std::string& option : in_usage) {
     EXPECT_TRUE(listed.contains(option)) << option << " of --help is not in OPTIONS";
   }
   for (const std::string& option : listed) {
+    EXPECT_TRUE(in_usage.contains(option)) << option << " of OPTIONS is not in --help";
     EXPECT_EQ(ParsedError({option}).find("unknown option"), std::string::npos)
         << option << " is in OPTIONS but not an option of the program";
   }
