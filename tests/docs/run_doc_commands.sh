@@ -26,13 +26,13 @@ is_preset() { grep -qx -- "$1" <<<"$presets"; }
 is_label() { grep -qx -- "$1" <<<"$labels"; }
 
 # Checks the line of shell $2, from the place $1, as far as can be done without running
-# it. Words in capitals stand for what the reader fills in.
+# it. Words in capitals, <like this> or $LIKE_THIS stand for what the reader fills in.
 check_names() {
   local where=$1 words word previous=
   read -ra words <<<"${2%%[[:space:]]#*}"
   for word in "${words[@]}"; do
     word=${word//[\'\"\`()]/}
-    [[ $word =~ ^[A-Z_.]+$ ]] && continue
+    [[ $word =~ ^[A-Z_.]+$ || $word == \$* || $word == *[\<\>]* ]] && continue
     case $word in
       scripts/*)
         [ -e "$source_dir/${word%%[;&|]*}" ] || fail "$where: no such script: $word" ;;
