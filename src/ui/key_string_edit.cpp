@@ -136,6 +136,7 @@ void KeyStringEdit::SetText(QString text, int anchor, int caret, By by) {
   const bool composing = by == By::Program && !preedit_.isEmpty();
   if (composing) preedit_.clear();
   const QString before = std::exchange(text_, std::move(text));
+  right_to_left_ = text_.isRightToLeft();
   const int old_caret = caret_;
   const bool had_selection = hasSelectedText();
   anchor_ = anchor;
@@ -250,6 +251,10 @@ void KeyStringEdit::del() {
 QMenu* KeyStringEdit::createStandardContextMenu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("qt_edit_menu"));
+  // Qt's own menu, unlike the window, reads in the direction of its language.
+  if (QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION") == u"RTL") {
+    menu->setLayoutDirection(Qt::RightToLeft);
+  }
   const auto add = [menu](const char* caption, QKeySequence::StandardKey key, const char* icon,
                           bool enabled) {
     QAction* action = menu->addAction(MenuCaption(caption, key));
@@ -355,7 +360,7 @@ void KeyStringEdit::Relayout() {
     for (QTextLayout::FormatRange& range : formats) range.start += caret_ - start;
     layout_.setFormats(formats);
     QTextOption option;
-    option.setTextDirection(layoutDirection());
+    option.setTextDirection(Direction());
     layout_.setTextOption(option);
     layout_.beginLayout();
     QTextLine line = layout_.createLine();
@@ -367,7 +372,12 @@ void KeyStringEdit::Relayout() {
     const int caret_x = qRound(line.cursorToX(caret_ - start + PreeditCaret()));
     int scroll = qRound(line.cursorToX(first_ - start)) + first_offset_;
     if (start == 0 && end == size && used <= width) {
-      scroll = 0;
+      // A text that fits starts at the side it reads from.
+      scroll = Direction() == Qt::RightToLeft ? used - width + 1 : 0;
+      first_ = 0;
+      first_offset_ = 0;
+      scroll_ = scroll;
+      return;
     } else if (caret_x - scroll >= width) {
       scroll = caret_x - width + 1;
     } else if (caret_x - scroll < 0) {
@@ -388,6 +398,13 @@ void KeyStringEdit::Relayout() {
     scroll_ = scroll;
     return;
   }
+}
+
+// As in QLineEdit, the text's own direction: that of its first letter. An empty box
+// has the window's.
+Qt::LayoutDirection KeyStringEdit::Direction() const {
+  if (text_.isEmpty()) return layoutDirection();
+  return right_to_left_ ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 void KeyStringEdit::paintEvent(QPaintEvent*) {
@@ -443,7 +460,7 @@ QRect KeyStringEdit::characterRect(int position) const {
 
 void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
   const auto is = [event](QKeySequence::StandardKey key) { return event->matches(key); };
-  const bool forward_is_right = layoutDirection() == Qt::LeftToRight;
+  const bool forward_is_right = Direction() == Qt::LeftToRight;
   // The arrow steps: by character or word, moving or selecting; "next" is rightwards in
   // left-to-right text.
   struct Step {

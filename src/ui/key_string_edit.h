@@ -114,9 +114,11 @@ class KeyStringEdit : public QWidget {
   // the caret shows.
   void Relayout();
   void RestartBlinking();
+  Qt::LayoutDirection Direction() const;
   int PreeditCaret() const { return preedit_.isEmpty() ? 0 : preedit_caret_; }
 
   QString text_;
+  bool right_to_left_ = false;  // the text's first letter reads right to left
   int caret_ = 0;
   int anchor_ = 0;
   OneLevelUndo undo_{{}};

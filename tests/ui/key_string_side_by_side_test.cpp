@@ -215,6 +215,13 @@ class KeyStringSideBySideTest : public QObject {
          Key("Shift+Right", Qt::Key_Right, Qt::ShiftModifier),
          Key("Ctrl+X", Qt::Key_X, Qt::ControlModifier), Key("End", Qt::Key_End),
          Key("Ctrl+V", Qt::Key_V, Qt::ControlModifier)});
+    row("right-to-left text: arrows go the way it reads",
+        QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 123 abc"),
+        {Key("Home", Qt::Key_Home), Key("Left", Qt::Key_Left), Key("Left", Qt::Key_Left),
+         Key("Shift+Left", Qt::Key_Left, Qt::ShiftModifier), Key("Right", Qt::Key_Right)});
+    row("right-to-left text: a click lands where it shows",
+        QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 123 abc"),
+        {Click(0.99), Click(0.95), Click(0.85)});
   }
   void Sequences() {
     QFETCH(QString, text);
