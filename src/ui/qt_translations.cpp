@@ -1,6 +1,7 @@
 #include "ui/qt_translations.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -15,6 +16,9 @@ bool LoadQtTranslations(QCoreApplication& app, const QLocale& locale) {
     return false;
   }
   QCoreApplication::installTranslator(translator);
+  // The translation of a right-to-left language turns the whole application right to
+  // left; the window reads left to right in every language, as its keys play.
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
   return true;
 }
 
