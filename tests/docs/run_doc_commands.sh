@@ -6,7 +6,8 @@
 # folder that holds the repository's files (linked), with BIN_DIRS first on the PATH,
 # as the installed package puts the programs there. Every shell block and inline code
 # span, run or not, is checked for what can be checked without running it: the
-# scripts it names exist, and the presets and test labels it names are defined.
+# scripts it names exist, and the presets and test labels it names are defined; and
+# every link to a file of the repository finds it, and the heading it names.
 # Usage: run_doc_commands.sh SOURCE_DIR BUILD_DIR BIN_DIRS FILE.md...
 #   BIN_DIRS: folders joined by ':'
 set -uo pipefail
@@ -54,8 +55,31 @@ check_names() {
   done
 }
 
+# GitHub's anchor of each heading of the Markdown file $1: lower case, spaces as
+# hyphens, other punctuation dropped.
+anchors() {
+  sed -n 's/^#\{1,6\} *//p' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+
+# Checks each relative link of the Markdown file $1, read as $2.
+check_links() {
+  local link target anchor
+  for link in $(grep -o '](\([^)]*\))' "$1" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:'); do
+    target=${link%%#*}
+    anchor=${link#"$target"}
+    anchor=${anchor#\#}
+    [ -n "$target" ] && target=$(dirname "$1")/$target || target=$1
+    if [ ! -e "$target" ]; then
+      fail "$2: the link $link finds no file"
+    elif [ -n "$anchor" ] && ! anchors "$target" | grep -qx -- "$anchor"; then
+      fail "$2: the link $link finds no such heading"
+    fi
+  done
+}
+
 for doc in "$@"; do
   name=${doc#"$source_dir"/}
+  check_links "$doc" "$name"
   folder=$work/$(basename "$doc" .md)
   mkdir "$folder"
   for entry in "$source_dir"/* "$source_dir"/.clang-format; do
