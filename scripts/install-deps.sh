@@ -12,7 +12,7 @@ run_packages=(
 )
 build_packages=(
   "${run_packages[@]}"
-  libgtest-dev lld libx11-dev
+  libgtest-dev lld libx11-dev libboost-math-dev
 )
 sanitizer_packages=(
   "${build_packages[@]}"

@@ -1,5 +1,6 @@
 #include "tools/testset/error_rates.h"
 
+#include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 
 namespace quimbel::testset {
@@ -8,28 +9,6 @@ namespace {
 
 constexpr double kZ95 = 1.959963984540054;  // the normal quantile at 0.975
 constexpr double kTail = 0.025;
-
-// P(X <= k) for a Poisson count of mean `mean`.
-double PoissonAtMost(int k, double mean) {
-  double term = std::exp(-mean);
-  double sum = term;
-  for (int i = 1; i <= k; ++i) {
-    term *= mean / i;
-    sum += term;
-  }
-  return sum;
-}
-
-// The mean at which P(X <= k) is `p`; that probability falls as the mean grows.
-double MeanWhereAtMost(int k, double p) {
-  double low = 0;
-  double high = k + 10 + 10 * std::sqrt(k + 1.0);
-  for (int i = 0; i < 200; ++i) {
-    const double mid = (low + high) / 2;
-    (PoissonAtMost(k, mid) > p ? low : high) = mid;
-  }
-  return (low + high) / 2;
-}
 
 }  // namespace
 
@@ -48,8 +27,10 @@ std::optional<Interval> ShareOf(int hits, int trials) {
 std::optional<Interval> PerHour(int events, double seconds) {
   if (seconds <= 0 || events < 0) return std::nullopt;
   const double hours = seconds / 3600;
-  const double low = events == 0 ? 0 : MeanWhereAtMost(events - 1, 1 - kTail);
-  const double high = MeanWhereAtMost(events, kTail);
+  // The means at which `events` or more, and `events` or fewer, have the tail's chance:
+  // P(X >= k) and P(X <= k) of a Poisson count are regularised incomplete gamma functions.
+  const double low = events == 0 ? 0 : boost::math::gamma_p_inv(events, kTail);
+  const double high = boost::math::gamma_q_inv(events + 1.0, kTail);
   return Interval{events / hours, low / hours, high / hours};
 }
 
