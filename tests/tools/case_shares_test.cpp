@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/testset/score_details.h"
+
 namespace quimbel::testset {
 namespace {
 
@@ -53,6 +55,32 @@ TEST(CaseShares, CountEachCasesTrialsAsExpectedAndAsSent) {
   EXPECT_NE(report.find("noise-12dB.wav"), std::string::npos) << report;
   EXPECT_NE(report.find("   20   85.0 %  ( 64.0- 94.8 %)   70.0 %"), std::string::npos) << report;
   EXPECT_EQ(CaseSharesReport(CaseShares({manifest.data(), 1}, decoded)), "");
+}
+
+// A decoder that prints a-d gives the same keys as one that prints A-D, in the shares
+// over trials and in the sweeps' picture as in the table.
+TEST(CaseShares, CountLowerCaseKeysAsTheKeysTheyAre) {
+  std::vector<ManifestRow> manifest;
+  DecodedKeys decoded;
+  for (int n = 1; n <= 4; ++n) {
+    manifest.push_back(Row(Trial(n), "D", {"D"}));
+    decoded.emplace(Trial(n), n == 4 ? "D" : "d");
+  }
+  ManifestRow other = Row("noise-6dB.wav", "B", {"B"});
+  other.value = "6";
+  manifest.push_back(other);
+  decoded.emplace(other.file, "b");
+
+  const std::vector<CaseShare> shares = CaseShares(manifest, decoded);
+  ASSERT_EQ(shares.size(), 2u);
+  EXPECT_EQ(shares[0].as_expected, 4);
+  EXPECT_EQ(shares[0].as_sent, 4);
+  EXPECT_EQ(ScoreDecoder(manifest, decoded).impairments[0].right, 5);
+
+  const std::vector<SweepPanel> panels = SweepPanels(manifest, decoded, nullptr);
+  ASSERT_EQ(panels.size(), 1u);
+  ASSERT_EQ(panels[0].points.size(), 2u);
+  for (const auto& point : panels[0].points) EXPECT_EQ(point.share.value, 1) << point.value;
 }
 
 }  // namespace

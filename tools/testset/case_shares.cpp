@@ -21,7 +21,7 @@ std::vector<CaseShare> CaseShares(std::span<const ManifestRow> manifest,
     ++share.trials;
     const auto line = decoded.find(row.file);
     if (line == decoded.end()) continue;
-    const std::string& keys = line->second;
+    const std::string keys = KeysRead(line->second);
     if (std::find(row.outcomes.begin(), row.outcomes.end(), keys) != row.outcomes.end()) {
       ++share.as_expected;
     }

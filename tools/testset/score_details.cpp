@@ -122,7 +122,7 @@ std::vector<SweepPanel> SweepPanels(std::span<const ManifestRow> manifest,
     Tally& tally = found->second.points[*value];
     ++tally.files;
     const auto line = decoded.find(row.file);
-    if (line != decoded.end() && line->second == row.keys) ++tally.as_sent;
+    if (line != decoded.end() && KeysRead(line->second) == row.keys) ++tally.as_sent;
   }
   std::vector<SweepPanel> panels;
   for (const auto& [title, group] : groups) {

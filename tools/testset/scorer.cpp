@@ -18,13 +18,6 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-// a-d as A-D, the way the key table writes them.
-std::string Upper(std::string keys) {
-  std::transform(keys.begin(), keys.end(), keys.begin(),
-                 [](char c) { return c >= 'a' && c <= 'd' ? static_cast<char>(c - 32) : c; });
-  return keys;
-}
-
 std::string Described(const std::string& outcome) {
   return outcome.empty() ? std::string(kReject) : outcome;
 }
@@ -46,6 +39,12 @@ std::string Row(std::string_view name, const ImpairmentScore& s) {
 }
 
 }  // namespace
+
+std::string KeysRead(std::string keys) {
+  std::transform(keys.begin(), keys.end(), keys.begin(),
+                 [](char c) { return c >= 'a' && c <= 'd' ? static_cast<char>(c - 32) : c; });
+  return keys;
+}
 
 std::variant<DecodedKeys, std::string> ReadDecoded(LineReader& lines,
                                                    std::span<const ManifestRow> manifest) {
@@ -94,7 +93,7 @@ Score ScoreDecoder(std::span<const ManifestRow> manifest, const DecodedKeys& dec
         line == decoded.end() ? std::nullopt : std::optional(line->second);
     const bool either_way = row.outcomes.size() > 1;
     if (either_way) ++tally.either_way;
-    const std::string upper = keys ? Upper(*keys) : std::string();
+    const std::string upper = keys ? KeysRead(*keys) : std::string();
     if (keys && std::find(row.outcomes.begin(), row.outcomes.end(), upper) != row.outcomes.end()) {
       ++tally.right;
       if (either_way && upper == row.outcomes.front()) ++tally.either_way_as_sent;

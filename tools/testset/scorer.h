@@ -22,6 +22,10 @@ using DecodedKeys = std::map<std::string, std::string>;
 std::variant<DecodedKeys, std::string> ReadDecoded(LineReader& lines,
                                                    std::span<const ManifestRow> manifest);
 
+// The keys a decoder printed as every figure counts them: a-d as A-D, the way the key
+// table writes them.
+std::string KeysRead(std::string printed);
+
 struct ImpairmentScore {
   Impairment impairment = Impairment::Keys;
   int cases = 0;
@@ -41,7 +45,7 @@ struct Score {
   std::vector<Miss> misses;                  // in the manifest's order
 };
 
-// The score; a-d count as A-D.
+// The score.
 Score ScoreDecoder(std::span<const ManifestRow> manifest, const DecodedKeys& decoded);
 
 // The table per impairment, then every miss on a line of its own.
