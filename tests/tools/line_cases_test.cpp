@@ -90,14 +90,15 @@ TEST(LineCases, TakeTheirCornersFromTheProfilesOwnLimits) {
   EXPECT_EQ(corners, (std::vector<std::string>{"corner-accept-twist0dB-low0pct.wav",
                                                "corner-reject-interruption-twist0dB.wav",
                                                "corner-reject-tone-twist0dB.wav"}));
-  // Over 40 ms is a key under this profile, under 20 ms none; 15 ms of break is bridged.
+  // Over 40 ms is a key under this profile, under 20 ms none; a pause over 40 ms parts two
+  // keys, 15 ms of break is bridged.
   const auto& accept = std::get<KeySignal>(cases.at("corner-accept-twist0dB-low0pct.wav").signal);
   EXPECT_EQ(accept.tone_ms, 43);
-  EXPECT_EQ(accept.pause_ms, 100);
+  EXPECT_EQ(accept.pause_ms, 45);
   EXPECT_EQ(accept.low_dbm0, -10);
   EXPECT_EQ(cases.at("corner-reject-tone-twist0dB.wav").value, "17");
   EXPECT_EQ(cases.at("corner-reject-interruption-twist0dB.wav").value, "15");
-  EXPECT_EQ(cases.at("speed-all-keys-forward.wav").value, "143");
+  EXPECT_EQ(cases.at("speed-all-keys-forward.wav").value, "88");
   EXPECT_EQ(cases.at("frequency-opposite-plus5-D.wav").outcomes,
             (std::vector<std::string>{"D", ""}));
 }

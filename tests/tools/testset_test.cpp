@@ -93,8 +93,8 @@ TEST(TestSetCases, FollowTheNttColumnOfQ24) {
                             });
 }
 
-// ETSI: a tone over 40 ms is a key, one under 20 ms none, and an interruption under
-// 20 ms does not end a key; it gives no frequency, pause, twist or level limit.
+// ETSI: a tone over 40 ms is a key, one under 20 ms none, a pause over 40 ms ends a key
+// and an interruption under 20 ms does not; it gives no frequency, twist or level limit.
 TEST(TestSetCases, FollowEtsiEs201235Part3) {
   ExpectOutcomes("etsi", {
                              {"tone-17ms.wav", {""}},
@@ -105,7 +105,9 @@ TEST(TestSetCases, FollowEtsiEs201235Part3) {
                              {"pause-10ms.wav", {"2"}},
                              {"pause-15ms.wav", {"3"}},
                              {"pause-20ms.wav", {"44", "4"}},
-                             {"pause-60ms.wav", {"BB", "B"}},
+                             {"pause-40ms.wav", {"88", "8"}},
+                             {"pause-45ms.wav", {"99"}},
+                             {"pause-60ms.wav", {"BB"}},
                              {"frequency-low-plus1.5-5.wav", {"5", ""}},
                              {"frequency-both-plus5-D.wav", {"D", ""}},
                              {"twist-minus8dB.wav", {"4", ""}},
@@ -134,6 +136,8 @@ TEST(TestSetProfiles, PrintEachLimitWithItsSourceAndSayWhichHaveNone) {
   EXPECT_NE(etsi.find("tone length, a key: over 40 ms\n      ES 201 235-3"), std::string::npos)
       << etsi;
   EXPECT_NE(etsi.find("interruption, still one key: under 20 ms\n"), std::string::npos) << etsi;
+  EXPECT_NE(etsi.find("pause, two keys: over 40 ms\n      ES 201 235-3 V1.3.1"), std::string::npos)
+      << etsi;
   EXPECT_NE(etsi.find("frequency deviation, a key: no value in this source, so either way\n"),
             std::string::npos)
       << etsi;
