@@ -254,6 +254,11 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
     if (*raw.codec != "ulaw" && *raw.codec != "alaw") {
       return ArgumentError{"--codec must be ulaw or alaw, not " + Quoted(*raw.codec)};
     }
+    // Exchanges compand at 8000 Hz only.
+    if (request.rate != testset::kRates.front()) {
+      return ArgumentError{"--codec takes the rate of a telephone line, 8000 Hz, not " +
+                           std::to_string(request.rate)};
+    }
     request.codec = std::string(*raw.codec);
   }
   if (raw.trials) {

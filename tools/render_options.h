@@ -62,6 +62,7 @@ inline constexpr std::string_view kUsage =
     "                     WAV of 8-32-bit PCM or float, 8000-384000 Hz, any channels\n"
     "                     and length; anything else is refused\n"
     "  --codec ulaw|alaw  pass every file through G.711 mu-law or A-law and back\n"
+    "                     (at --rate 8000 only, as on a telephone line)\n"
     "  --trials N         N versions (1-1000) of each case that varies by chance\n"
     "  --seed N           the seed of the noise and phases (default 0)\n"
     "  --plot FILE.svg    score: draw each sweep's detection with the profile's limits\n"
