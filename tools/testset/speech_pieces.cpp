@@ -3,43 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/testset/speech_level.h"
 #include "tools/testset/synthesis.h"
 
 namespace quimbel::testset {
 
-namespace {
-
-constexpr double kFrameSeconds = 0.02;
-constexpr double kMarginDb = 15.9;
-constexpr int kIterations = 20;
-
-}  // namespace
-
 double ActivePower(std::span<const double> x, int rate) {
-  const auto frame = static_cast<std::size_t>(kFrameSeconds * rate);
-  std::vector<double> powers;
-  for (std::size_t at = 0; at + frame <= x.size(); at += frame) {
-    double sum = 0;
-    for (std::size_t n = at; n < at + frame; ++n) sum += x[n] * x[n];
-    powers.push_back(sum / static_cast<double>(frame));
-  }
-  if (powers.empty()) return 0;
-  double level = 0;
-  for (const double p : powers) level += p;
-  level /= static_cast<double>(powers.size());
-  for (int i = 0; i < kIterations && level > 0; ++i) {
-    const double threshold = level / std::pow(10.0, kMarginDb / 10);
-    double sum = 0;
-    int active = 0;
-    for (const double p : powers) {
-      if (p >= threshold) {
-        sum += p;
-        ++active;
-      }
-    }
-    level = sum / active;  // the loudest frame is always at or above the mean's margin
-  }
-  return level;
+  ActiveLevelMeter meter(rate);
+  meter.Add(x);
+  return meter.ActivePower();
 }
 
 Leveled LevelTo(std::span<const double> x, int rate, double dbm0) {

@@ -7,9 +7,9 @@
 
 namespace quimbel::testset {
 
-// The active speech level, in the manner of ITU-T P.56: the mean power of the 20 ms
-// frames no more than 15.9 dB below that mean, found by iterating from the mean of all
-// frames, so that pauses between words do not count. Zero for silence.
+// The active speech level of ITU-T P.56 method B (speech_level.h) of the whole of `x`, as
+// a mean power: pauses between words longer than its hangover do not count. Zero for
+// silence.
 double ActivePower(std::span<const double> x, int rate);
 
 // The factor that brings the speech's active level to `dbm0`, or lower where that
