@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,13 @@ TEST_F(SpeechSet, CutsTheSpeechIntoTalkOffAndPutsKeysUnderItAtTheStatedRatios) {
   const std::vector<ManifestRow> rows = Manifest(set);
   std::map<std::string, double> seconds;  // per recording
   int talk_down = 0;
+  std::set<double> ratios;
+  std::set<std::string> under;  // recordings with keys under them
+  const std::string description = FileText(set / "description.txt");
+  // Each recording at the level asked, P.56 method B, or below it where stated.
+  EXPECT_NE(description.find("Speech levels (P.56 method B):\n  speech.wav: -15.00 dBm0\n"),
+            std::string::npos)
+      << description;
   for (const ManifestRow& row : rows) {
     SCOPED_TRACE(row.file);
     const auto x = Samples(set / row.file);
@@ -162,20 +170,37 @@ TEST_F(SpeechSet, CutsTheSpeechIntoTalkOffAndPutsKeysUnderItAtTheStatedRatios) {
       seconds[row.parameter] += std::stod(row.value);
     } else if (row.impairment == Impairment::TalkDown) {
       ++talk_down;
-      // The speech alone is the file less the key as the set writes it at its nominal level.
+      // The description gives the recording and the key's level, lowered where the sum
+      // would pass full scale; the speech alone is the file less that key.
+      const std::size_t at = description.find("  " + row.file + ": ");
+      ASSERT_NE(at, std::string::npos) << description;
+      const std::string line = description.substr(at, description.find('\n', at) - at);
+      under.insert(
+          line.substr(line.find("under ") + 6, line.find(", the key") - line.find("under ") - 6));
+      const double key_dbm0 = std::stod(line.substr(line.find("the key at ") + 11));
+      EXPECT_LE(key_dbm0, -10);
+      const double lowered = std::pow(10.0, (key_dbm0 + 10) / 20);
       TestCase key{"", row.keys, Impairment::Keys, "", "", "", {}, NominalSignal(row.keys), 0};
       const auto tones = std::get<std::vector<std::int16_t>>(Synthesize(key, 16000));
       ASSERT_EQ(tones.size(), x.size());
       ASSERT_EQ(row.tone_starts,
                 std::vector<std::int64_t>{ToneStart(NominalSignal(row.keys), 0, 16000)});
-      std::vector<double> speech(x.size());
-      for (std::size_t n = 0; n < x.size(); ++n) speech[n] = x[n] - tones[n];
-      const double key_power = PeakOfDbm0(-10) * PeakOfDbm0(-10);  // two tones, half each
-      EXPECT_NEAR(10 * std::log10(ActivePower(speech, 16000) / key_power), std::stod(row.value),
-                  kSpeechToToneStepDb / 10);
+      // Over the key's own 100 ms, the ratio stated.
+      double speech_power = 0;
+      const auto first = static_cast<std::size_t>(row.tone_starts[0]);
+      for (std::size_t n = first; n < first + 1600; ++n) {
+        const double speech = x[n] - lowered * tones[n];
+        speech_power += speech * speech / 1600;
+      }
+      const double key_power = lowered * lowered * PeakOfDbm0(-10) * PeakOfDbm0(-10);
+      EXPECT_NEAR(10 * std::log10(speech_power / key_power), std::stod(row.value), 0.1);
+      ratios.insert(std::stod(row.value));
       EXPECT_EQ(row.outcomes, (std::vector<std::string>{row.keys, ""}));
     }
   }
+  // From speech well under the key to speech 10 dB over it, under both recordings.
+  EXPECT_EQ(ratios, (std::set<double>{-20, -15, -10, -5, 0, 5, 10}));
+  EXPECT_EQ(under.size(), 2u);
   // Both recordings whole: the speech's length, to a piece's rounding, whatever its rate.
   ASSERT_EQ(seconds.size(), 2u);
   EXPECT_NEAR(seconds.begin()->second, std::next(seconds.begin())->second, 0.002);

@@ -355,8 +355,9 @@ TEST_P(TestSetAtRate, EveryFileIsWhatItsManifestLineSays) {
   for (const ManifestRow& row : rows) measurer.Check(row);
 }
 
-// The description names the rate, the profile and its sources, the level reference,
-// and each noise file's ratio the data sheets' way too: the weaker of two equal tones
+// The description names the rate, the profile and its sources, the level reference as
+// G.711 gives it for each law, the data sheets' noise figures as each states it, and
+// each noise file's ratio in 300-3400 Hz too: the weaker of two equal tones
 // is 3.01 dB below both, and 300-3400 Hz holds 3100/4000 of flat noise.
 TEST_P(TestSetAtRate, DescribesWhatTheSetIs) {
   const int rate = GetParam();
@@ -367,7 +368,13 @@ TEST_P(TestSetAtRate, DescribesWhatTheSetIs) {
   const std::string text = FileText(folder / kDescriptionName);
   for (const std::string& words :
        {" at " + std::to_string(rate) + " Hz", std::string("etsi: ETSI ES 201 235-3"),
-        std::string("0 dBm0 is a sine of peak 22827"), std::string("L + R dBm")}) {
+        std::string("0 dBm0 is a sine of peak 22827, 3.14 dB below a full-scale sine (peak "
+                    "32768), as G.711 A-law sets it"),
+        // mu-law's full-scale sine, 8159 x 4, at +3.17 dBm0: 0 dBm0 at 22657, 0.07 dB lower.
+        std::string("at +3.17 dBm0, which puts 0 dBm0 at a peak of 22657"),
+        std::string("every level here is 0.07 dB higher"), std::string("L + R dBm"),
+        std::string("the MT8870D's gives -12 dB, noise in a 3 kHz band against the weaker tone"),
+        std::string("pause, two keys: over 40 ms")}) {
     EXPECT_NE(text.find(words), std::string::npos) << words << " in\n" << text;
   }
   const std::string line = "noise-15dB.wav: 15.00 dB both tones over 0-4000 Hz, ";

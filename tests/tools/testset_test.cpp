@@ -141,7 +141,22 @@ TEST(TestSetProfiles, PrintEachLimitWithItsSourceAndSayWhichHaveNone) {
   EXPECT_NE(etsi.find("frequency deviation, a key: no value in this source, so either way\n"),
             std::string::npos)
       << etsi;
+  // Every line has its source or says why it has none.
+  EXPECT_NE(etsi.find("white noise: no value in this source, so either way\n      receiver data "
+                      "sheets state their own: the MT8870D's -12 dB"),
+            std::string::npos)
+      << etsi;
+  EXPECT_NE(etsi.find("never a key\n      this set's own rule"), std::string::npos) << etsi;
+  EXPECT_NE(etsi.find("always a key\n      this set's own rule"), std::string::npos) << etsi;
   const std::string att = LimitsText(*FindProfile("q24"));
+  // The 0 dBm limit lies beyond full scale for two tones: stated, not sent.
+  EXPECT_NE(att.find("level of each tone, a key up to: 0 dBm\n      Q.24 Annex A, AT&T column, "
+                     "as secondary copies of the table give it; not confirmed here\n      not "
+                     "sent: two tones at 0 dBm0 each would pass full scale; the loudest case is "
+                     "-3 dBm0 each tone\n"),
+            std::string::npos)
+      << att;
+  EXPECT_EQ(LimitsText(*FindProfile("q24-ntt")).find("not sent"), std::string::npos);
   EXPECT_TRUE(att.starts_with("q24-att: ITU-T Q.24 Annex A, AT&T")) << att;
   EXPECT_NE(att.find("level of each tone, no key: -55 dBm or less\n      Q.24 Annex A, AT&T"),
             std::string::npos)

@@ -71,6 +71,9 @@ struct RecordedSound {
   std::size_t first = 0;
   std::size_t end = 0;
   std::vector<std::int64_t> tone_starts;  // of the keys under the speech, from `first`
+  std::string recording;                  // the file the speech came from
+  double speech_dbm0 = 0;                 // the recording's active level, as set
+  std::optional<double> key_dbm0;         // each tone of the key under it, if any
 };
 
 struct TestCase {

@@ -1,5 +1,6 @@
 #include "tools/testset/profile.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -63,12 +64,26 @@ std::string LimitsText(const Profile& p) {
   text += Line("twist (high over low), a key up to", p.twist_accept_high_db, "dB", "#", "under #");
   text += Line("level of each tone, a key from", p.level_accept_low_dbm, "dBm", "#", "over #");
   text += Line("level of each tone, a key up to", p.level_accept_high_dbm, "dBm", "#", "under #");
+  // Two tones at 0 dBm0 each would peak at twice 22827, beyond full scale.
+  const double loudest =
+      *std::max_element(kSweeps.level_dbm0.values.begin(), kSweeps.level_dbm0.values.end());
+  if (p.level_accept_high_dbm && p.level_accept_high_dbm->value > loudest) {
+    text += "      not sent: two tones at " + Number(p.level_accept_high_dbm->value) +
+            " dBm0 each would pass full scale; the loudest case is " + Number(loudest) +
+            " dBm0 each tone\n";
+  }
   text += Line("level of each tone, no key", p.level_reject_dbm, "dBm", "# or less", "under #");
-  text += "  white noise: no value in this source, so either way\n";
-  text += "  speech (talk-off): never a key\n";
+  text +=
+      "  white noise: no value in this source, so either way\n"
+      "      receiver data sheets state their own: the MT8870D's -12 dB, noise in a 3 kHz "
+      "band against the weaker tone; the CMX869's -10 dB in 300-3400 Hz\n";
+  text +=
+      "  speech (talk-off): never a key\n"
+      "      this set's own rule: speech holds no key, so a key decoded in it is false\n";
   text += "  the nominal signal (" + std::to_string(kNominal.tone_ms) + " ms tones, " +
           std::to_string(kNominal.pause_ms) + " ms pauses, " + Number(kNominal.level_dbm0) +
-          " dBm0 each tone): always a key\n";
+          " dBm0 each tone): always a key\n"
+          "      this set's own rule: a common sender's signal, within every limit above\n";
   return text;
 }
 

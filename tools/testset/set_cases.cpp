@@ -59,12 +59,12 @@ std::string SetCasesNote(const TestSetRequest& request) {
   if (!request.speech.empty()) {
     note += "\nSpeech: the talk-off cases are the recordings given, set to an active level of " +
             Decimal(kSpeechDbm0) +
-            " dBm0 (ITU-T P.56's method) or as near as full scale allows, "
+            " dBm0 (ITU-T P.56 method B) or as near as full scale allows, "
             "resampled to the set's rate and cut into pieces of up to " +
             Decimal(kPieceSeconds) +
             " s; the manifest's value is each piece's length in seconds. Talk-down puts one key "
-            "at the nominal level under the loudest stretch of a piece, the speech's active power "
-            "over the key's at the manifest's value in dB.\n";
+            "under the loudest stretch of a piece, the recordings taken in turn, the speech's "
+            "mean power over the key's while the key sounds at the manifest's value in dB.\n";
   }
   return note;
 }

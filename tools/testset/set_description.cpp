@@ -1,8 +1,10 @@
 #include "tools/testset/set_description.h"
 
+#include <cmath>
 #include <cstdio>
 #include <variant>
 
+#include "tools/testset/speech_cases.h"
 #include "tools/testset/sweeps.h"
 #include "tools/testset/synthesis.h"
 
@@ -29,6 +31,40 @@ std::string NoiseTable(int rate, std::span<const TestCase> cases,
              " dB the weaker tone over 300-3400 Hz\n";
   }
   return table;
+}
+
+// The level each recording was set to, once per recording, and what full scale held back.
+std::string SpeechTable(std::span<const TestCase> cases) {
+  std::string table;
+  std::string last;
+  for (const TestCase& test_case : cases) {
+    const auto* sound = std::get_if<RecordedSound>(&test_case.signal);
+    if (!sound || test_case.impairment != Impairment::TalkOff || sound->recording == last) continue;
+    last = sound->recording;
+    table += "  " + sound->recording + ": " + Fixed(sound->speech_dbm0, 2) + " dBm0" +
+             (sound->speech_dbm0 < kSpeechDbm0 - 0.005
+                  ? ", " + Fixed(kSpeechDbm0 - sound->speech_dbm0, 2) +
+                        " dB short of the level asked: full scale held it back"
+                  : "") +
+             "\n";
+  }
+  return table.empty() ? "" : "\nSpeech levels (P.56 method B):\n" + table;
+}
+
+// Each talk-down case's recording and the level its key was sent at.
+std::string TalkDownTable(std::span<const TestCase> cases) {
+  std::string table;
+  for (const TestCase& test_case : cases) {
+    const auto* sound = std::get_if<RecordedSound>(&test_case.signal);
+    if (!sound || !sound->key_dbm0) continue;
+    table += "  " + test_case.file + ": " + test_case.value + " dB speech over the key, under " +
+             sound->recording + ", the key at " + Fixed(*sound->key_dbm0, 2) + " dBm0 each tone\n";
+  }
+  return table.empty() ? ""
+                       : "\nTalk-down: the ratio is the speech's mean power over the key's while "
+                         "the key sounds. Where the sum would pass full scale, key and speech are "
+                         "lowered together and the ratio holds; each case's key level:\n" +
+                             table;
 }
 
 }  // namespace
@@ -58,8 +94,16 @@ std::string SetDescription(const Profile& profile, int rate, std::span<const Tes
       " ms after the last. Tones start at the phase of half a sample and end abruptly.\n"
       "\n"
       "Level reference: 0 dBm0 is a sine of peak " +
-      Fixed(zero_dbm0_peak, 0) + " (" + Fixed(kFullScaleSineDbm0, 2) +
-      " dB below a full-scale sine), as in G.711 mu-law. A tone at L dBm0 reaches a receiver "
+      Fixed(zero_dbm0_peak, 0) + ", " + Fixed(kFullScaleSineDbm0, 2) +
+      " dB below a full-scale sine (peak 32768), as G.711 A-law sets it: its full-scale sine "
+      "(4096 in its 13 bits) is +3.14 dBm0. G.711 mu-law sets its full-scale sine (8159 in its "
+      "14 bits, 32636 here) at +3.17 dBm0, which puts 0 dBm0 at a peak of " +
+      Fixed(kUlawFullScalePeak * std::pow(10.0, -kUlawFullScaleSineDbm0 / 20), 0) +
+      ": read by mu-law's reference, every level here is " +
+      Fixed(20 * std::log10(zero_dbm0_peak /
+                            (kUlawFullScalePeak * std::pow(10.0, -kUlawFullScaleSineDbm0 / 20))),
+            2) +
+      " dB higher. A tone at L dBm0 reaches a receiver "
       "at a point of relative level R dBr at L + R dBm; the profiles' limits in dBm are read "
       "for a receiver at a 0 dBr point, where dBm and dBm0 are the same.\n"
       "\n"
@@ -68,12 +112,16 @@ std::string SetDescription(const Profile& profile, int rate, std::span<const Tes
       "resolves below 4000 Hz, all of the same amplitude, each at a phase drawn from a "
       "generator seeded by the file's name. Over the whole file its power is exactly the sum "
       "of theirs, at every rate. The manifest's value is the ratio of both tones' power to "
-      "the noise's power in 0-4000 Hz. Receiver data sheets state the weaker tone's power over "
-      "the noise's in 300-3400 Hz, about 1.9 dB less for these equal tones; both, per file:\n" +
+      "the noise's power in 0-4000 Hz. Receiver data sheets state noise each their own way: "
+      "the MT8870D's gives -12 dB, noise in a 3 kHz band against the weaker tone; the "
+      "CMX869's -10 dB in 300-3400 Hz; summaries derived from AT&T's figures give 15 dB. "
+      "Beside each file's own ratio stands the weaker tone's power over the noise's in "
+      "300-3400 Hz, about 1.9 dB less for these equal tones:\n" +
       NoiseTable(rate, cases, rows) +
       "\n"
       "Full scale: no sample reaches beyond it. A case that would is refused and the set is "
-      "not written; nothing is clipped or scaled.\n";
+      "not written; nothing is clipped, and only speech is scaled, as stated below.\n" +
+      SpeechTable(cases) + TalkDownTable(cases);
   return text;
 }
 

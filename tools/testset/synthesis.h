@@ -16,8 +16,11 @@ inline constexpr int kLeadMs = 100;
 inline constexpr int kTrailMs = 100;
 
 // The level reference: a sine at full scale (a peak of 32768) is +3.14 dBm0, as in
-// ITU-T G.711's mu-law, so 0 dBm0 is a sine of peak 22827.
+// ITU-T G.711's A-law, so 0 dBm0 is a sine of peak 22827. G.711's mu-law puts its own
+// full-scale sine, a peak of 8159 in 14 bits, at +3.17 dBm0.
 inline constexpr double kFullScaleSineDbm0 = 3.14;
+inline constexpr double kUlawFullScalePeak = 8159 * 4;
+inline constexpr double kUlawFullScaleSineDbm0 = 3.17;
 double PeakOfDbm0(double dbm0);
 
 // The noise of a noise case is flat from 0 to 4000 Hz and has nothing above: a sum of
