@@ -29,6 +29,7 @@ struct RawArguments {
   std::optional<std::string_view> trials;
   std::optional<std::string_view> seed;
   std::optional<std::string_view> plot;
+  std::optional<std::string_view> json;
   bool force = false;
   bool help = false;
   bool limits = false;
@@ -43,7 +44,7 @@ OptionKind KindOf(std::string_view name) {
   }
   if (name == "--tone" || name == "--passes" || name == "--output" || name == "-o" ||
       name == "--profile" || name == "--rate" || name == "--speech" || name == "--codec" ||
-      name == "--trials" || name == "--seed" || name == "--plot") {
+      name == "--trials" || name == "--seed" || name == "--plot" || name == "--json") {
     return OptionKind::Value;
   }
   return OptionKind::Unknown;
@@ -63,6 +64,7 @@ void Store(RawArguments& raw, std::string_view name, std::string_view value) {
                                           : name == "--trials"  ? raw.trials
                                           : name == "--seed"    ? raw.seed
                                           : name == "--plot"    ? raw.plot
+                                          : name == "--json"    ? raw.json
                                                                 : raw.output;
   if (slot) return Fail(raw, "option " + Quoted(name) + " is given twice");
   slot = value;
@@ -134,10 +136,10 @@ std::optional<int> ParsePasses(std::string_view text) {
   return ParseCount(text, std::numeric_limits<int>::max());
 }
 
-// These belong to testset alone, and --plot to score.
+// These belong to testset alone, and --plot and --json to score.
 bool HasTestSetOptions(const RawArguments& raw) {
   return raw.profile || raw.rate || raw.limits || !raw.speech.empty() || raw.codec || raw.trials ||
-         raw.seed || raw.plot;
+         raw.seed || raw.plot || raw.json;
 }
 
 ParsedArguments ToClips(const RawArguments& raw) {
@@ -154,6 +156,7 @@ ParsedArguments ToClips(const RawArguments& raw) {
 
 ParsedArguments ToSequence(const RawArguments& raw) {
   if (raw.plot) return ArgumentError{"--plot belongs to score"};
+  if (raw.json) return ArgumentError{"--json belongs to score"};
   if (HasTestSetOptions(raw)) {
     return ArgumentError{
         "--profile, --rate, --limits, --speech, --codec, --trials and --seed belong to testset"};
@@ -212,7 +215,7 @@ std::variant<std::string, ArgumentError> ProfileName(const RawArguments& raw) {
 
 ParsedArguments ToLimits(const RawArguments& raw) {
   if (raw.tone || raw.passes || raw.output || raw.rate || raw.force || raw.positionals.size() > 1 ||
-      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || raw.plot) {
+      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || raw.plot || raw.json) {
     return ArgumentError{"--limits takes only --profile NAME"};
   }
   const auto name = ProfileName(raw);
@@ -222,7 +225,7 @@ ParsedArguments ToLimits(const RawArguments& raw) {
 
 ParsedArguments ToTestSet(const RawArguments& raw) {
   if (raw.limits) return ToLimits(raw);
-  if (raw.tone || raw.passes || raw.output || raw.plot) {
+  if (raw.tone || raw.passes || raw.output || raw.plot || raw.json) {
     return ArgumentError{
         "testset takes only a folder, --profile, --rate, --speech, --codec, --trials, --seed and "
         "--force"};
@@ -283,10 +286,13 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
 
 ParsedArguments ToScore(const RawArguments& raw) {
   if (raw.tone || raw.passes || raw.output || raw.profile || raw.rate || raw.limits ||
-      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || (raw.force && !raw.plot)) {
-    return ArgumentError{"score takes only a folder, a decoder output, and --plot FILE [--force]"};
+      !raw.speech.empty() || raw.codec || raw.trials || raw.seed ||
+      (raw.force && !raw.plot && !raw.json)) {
+    return ArgumentError{
+        "score takes only a folder, a decoder output, --plot FILE, --json FILE and --force"};
   }
   if (raw.plot && raw.plot->empty()) return ArgumentError{"the --plot file name is empty"};
+  if (raw.json && raw.json->empty()) return ArgumentError{"the --json file name is empty"};
   if (raw.positionals.size() < 3) {
     return ArgumentError{"score needs a folder and a decoder output: score DIR DECODED.csv"};
   }
@@ -296,7 +302,8 @@ ParsedArguments ToScore(const RawArguments& raw) {
   if (raw.positionals[1].empty()) return ArgumentError{"the folder name is empty"};
   if (raw.positionals[2].empty()) return ArgumentError{"the decoder output's file name is empty"};
   return ScoreRequest{std::string(raw.positionals[1]), std::string(raw.positionals[2]),
-                      std::string(raw.plot.value_or("")), raw.force};
+                      std::string(raw.plot.value_or("")), raw.force,
+                      std::string(raw.json.value_or(""))};
 }
 
 }  // namespace

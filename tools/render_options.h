@@ -19,7 +19,8 @@ inline constexpr std::string_view kUsage =
     "       quimbel-render testset DIR [--profile NAME] [--rate HZ] [--speech FILE]...\n"
     "                      [--codec ulaw|alaw] [--trials N] [--seed N] [--force]\n"
     "       quimbel-render testset --limits [--profile NAME]\n"
-    "       quimbel-render score DIR DECODED.csv [--plot FILE.svg [--force]]\n"
+    "       quimbel-render score DIR DECODED.csv [--plot FILE.svg] [--json FILE.json]\n"
+    "                      [--force]\n"
     "       quimbel-render --help\n"
     "\n"
     "clips     writes the 32 tone clips as S0.wav ... SF.wav and KS0.wav ... KSF.wav\n"
@@ -46,9 +47,10 @@ inline constexpr std::string_view kUsage =
     "          or none.\n"
     "score     reads what a decoder printed for the test set in DIR, one line\n"
     "          \"file,keys\" per file (- reads standard input), and prints per impairment\n"
-    "          how many cases it got right, then every miss; with trials, each case's\n"
-    "          share decoded as expected (95 % interval); with talk-off, false keys\n"
-    "          per hour of speech.\n"
+    "          how many cases it got right and its misses counted apart (false\n"
+    "          accepts, false rejects, split keys, wrong keys), then every miss; with\n"
+    "          trials, each case's share decoded as expected (95 % interval); with\n"
+    "          talk-off, false keys per hour of speech.\n"
     "\n"
     "  --profile NAME     the receiver limits of testset, one profile per source:\n"
     "                       q24-att  ITU-T Q.24 Annex A, AT&T column (the default; q24\n"
@@ -66,6 +68,8 @@ inline constexpr std::string_view kUsage =
     "  --trials N         N versions (1-1000) of each case that varies by chance\n"
     "  --seed N           the seed of the noise and phases (default 0)\n"
     "  --plot FILE.svg    score: draw each sweep's detection with the profile's limits\n"
+    "  --json FILE.json   score: every case's expected and decoded keys and every\n"
+    "                     figure, for a program to read\n"
     "  --tone 100|50      tone length in ms (the \"100 ms\" or \"50 ms\" choice)\n"
     "  --passes N         play the key string N times, as with repeat (default 1)\n"
     "  -o, --output FILE  where the WAV file goes, exactly as named; - is standard output\n"
@@ -137,7 +141,8 @@ struct ScoreRequest {
   std::string directory;
   std::string decoded;
   std::string plot;    // where the SVG picture of the sweeps goes; empty for none
-  bool force = false;  // the picture replaces a file already there
+  bool force = false;  // the picture and the JSON replace files already there
+  std::string json;    // where the results go as JSON; empty for none
   bool operator==(const ScoreRequest&) const = default;
 };
 

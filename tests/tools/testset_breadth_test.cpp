@@ -258,6 +258,24 @@ TEST_F(SpeechSet, ScoresSharesOverTrialsFalseKeysPerHourAndDrawsTheSweeps) {
   EXPECT_NE(ending.out.find("noise-12dB.wav"), std::string::npos) << ending.out;
   EXPECT_NE(ending.out.find("4   75.0 %  ( 30.1- 95.4 %)   75.0 %"), std::string::npos)
       << ending.out;
+  // The same as JSON, read back by Python's own parser.
+  const fs::path json = folder_.Path() / "score.json";
+  EXPECT_EQ(Render({"score", set.string(), decoded.string(), "--json", json.string()}).code, 1);
+  const Ending read = RunToEnd({.args = {"/usr/bin/python3", "-c",
+                                         "import json, sys\n"
+                                         "d = json.load(open(sys.argv[1]))\n"
+                                         "c = {x['file']: x for x in d['cases']}\n"
+                                         "s = {x['case']: x for x in d['shares']}\n"
+                                         "n = c['noise-12dB-t02.wav']\n"
+                                         "print(d['profile'], n['decoded'], n['fault'], "
+                                         "c['speech-01-001.wav']['fault'], "
+                                         "d['talk_off']['false_keys'], d['all']['wrong'], "
+                                         "d['all']['false_accept'], d['all']['right'] + 2 == "
+                                         "len(d['cases']), s['noise-12dB.wav']['as_expected'], "
+                                         "c['key-1.wav']['right'])\n",
+                                         json.string()}});
+  EXPECT_EQ(read.code, 0) << read.err;
+  EXPECT_EQ(read.out, "q24-att 4 wrong false accept 2 1 1 True 3 True\n");
   const std::string svg = FileText(plot);
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
   for (const char* panel : {"frequency, both", "tone, tone", "noise, signal to noise",

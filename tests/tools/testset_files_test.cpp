@@ -454,18 +454,26 @@ TEST_F(TestSetProgram, ScoreReportsExactlyThePlantedMisses) {
   const std::string misses = outcome.out.substr(outcome.out.find("\nMissed"));
   EXPECT_EQ(misses,
             "\nMissed 5:\n"
-            "  frequency-low-plus1.5-5.wav: expected 5, decoded nothing\n"
+            "  frequency-low-plus1.5-5.wav: false reject, expected 5, decoded nothing\n"
             "  tone-40ms.wav: expected A, no line in the decoder output\n"
-            "  pause-20ms.wav: expected 44 or 4, decoded '444'\n"
-            "  level-minus55dBm0.wav: expected reject, decoded 'c'\n"
-            "  talk-off-2.wav: expected reject, decoded '1'\n"
+            "  pause-20ms.wav: split, expected 44 or 4, decoded '444'\n"
+            "  level-minus55dBm0.wav: false accept, expected reject, decoded 'c'\n"
+            "  talk-off-2.wav: false accept, expected reject, decoded '1'\n"
             // One key in the four voices' 8.6 s, an hour's rate with its Poisson interval.
             "\n"
             "Talk-off: 1 false key in 8.6 s of speech (4 files): 416.7 per hour (95 % interval "
             "10.5-2321.5)\n");
-  EXPECT_NE(outcome.out.find("\ntalk-off          3      4           0        0\n"),
-            std::string::npos)
-      << outcome.out;
+  // Each miss counted by its kind.
+  for (
+      const char* row :
+      {"\ntalk-off          3      4           0        0             1             0      0      0"
+       "        0\n",
+       "\ntone             14     15           5        5             0             0      0      0"
+       "        1\n",
+       "\nall             411    416         151      150             2             1      1      0"
+       "        1\n"}) {
+    EXPECT_NE(outcome.out.find(row), std::string::npos) << row << outcome.out;
+  }
 }
 
 TEST_F(TestSetProgram, ScoreRefusesWhatItCannotRead) {

@@ -306,6 +306,37 @@ TEST(Scorer, CountsEachImpairmentAndListsOnlyTheMisses) {
   EXPECT_EQ(score.misses[1].file, "t1.wav");
   EXPECT_EQ(score.misses[2].file, "p2.wav");
   EXPECT_EQ(score.misses[2].decoded, std::nullopt);
+  EXPECT_EQ(score.impairments[0].faults[static_cast<int>(Fault::Wrong)], 1);
+  EXPECT_EQ(score.impairments[1].faults[static_cast<int>(Fault::FalseAccept)], 1);
+  EXPECT_EQ(score.impairments[2].faults[static_cast<int>(Fault::NoLine)], 1);
+  EXPECT_NE(ScoreReport(score).find("  t1.wav: false accept, expected reject, decoded '4'\n"),
+            std::string::npos)
+      << ScoreReport(score);
+}
+
+// A miss is told by what the decoder did to the keys sent, not lumped with the rest.
+TEST(Scorer, TellsFalseAcceptsFalseRejectsSplitAndWrongKeysApart) {
+  const struct {
+    std::string sent;
+    Outcomes outcomes;
+    std::optional<std::string> decoded;
+    Fault fault;
+  } table[] = {
+      {"", {""}, "5", Fault::FalseAccept},         // a key in speech
+      {"4", {""}, "4", Fault::FalseAccept},        // a tone too short taken for a key
+      {"12", {"12"}, "123", Fault::FalseAccept},   // a key besides those sent
+      {"4", {"4"}, "", Fault::FalseReject},        // nothing heard
+      {"88", {"88"}, "8", Fault::FalseReject},     // a pause not heard
+      {"123", {"123"}, "13", Fault::FalseReject},  // one key lost
+      {"5", {"5"}, "55", Fault::Split},            // one key heard twice
+      {"88", {"8"}, "88", Fault::Split},           // an interruption not bridged
+      {"55", {"55", "5"}, "555", Fault::Split},   {"5", {"5", ""}, "6", Fault::Wrong},
+      {"12", {"12"}, "13", Fault::Wrong},         {"5", {"5"}, std::nullopt, Fault::NoLine},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(FaultOf(row.outcomes, row.sent, row.decoded), row.fault)
+        << row.sent << " decoded as " << row.decoded.value_or("(no line)");
+  }
 }
 
 std::variant<DecodedKeys, std::string> Decoded(std::string_view text) {
@@ -349,7 +380,8 @@ TEST(Scorer, CountsLowerCaseKeysButQuotesThemAsPrinted) {
   const Score score = ScoreDecoder(manifest, {{"a.wav", "d"}, {"b.wav", "rejeCt"}});
   EXPECT_EQ(score.impairments[0].right, 1);
   ASSERT_EQ(score.misses.size(), 1u);
-  EXPECT_NE(ScoreReport(score).find("b.wav: expected reject, decoded 'rejeCt'"), std::string::npos)
+  EXPECT_NE(ScoreReport(score).find("b.wav: false accept, expected reject, decoded 'rejeCt'"),
+            std::string::npos)
       << ScoreReport(score);
 }
 
@@ -373,7 +405,7 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
   EXPECT_EQ(Parse({"testset", "--limits", "--profile", "q24-ntt"}),
             ParsedArguments(LimitsRequest{"q24-ntt"}));
   EXPECT_EQ(Parse({"--limits"}), ParsedArguments(LimitsRequest{"q24-att"}));
-  EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-", "", false}));
+  EXPECT_EQ(Parse({"score", "out", "-"}), ParsedArguments(ScoreRequest{"out", "-", "", false, ""}));
   TestSetRequest wide = Set("out", "q24-att", 8000, false);
   wide.speech = {"a.wav", "b.wav"};
   wide.codec = "alaw";
@@ -383,7 +415,9 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
                    "--trials", "1000", "--seed", "18446744073709551615"}),
             ParsedArguments(wide));
   EXPECT_EQ(Parse({"score", "out", "d.csv", "--plot", "p.svg", "--force"}),
-            ParsedArguments(ScoreRequest{"out", "d.csv", "p.svg", true}));
+            ParsedArguments(ScoreRequest{"out", "d.csv", "p.svg", true, ""}));
+  EXPECT_EQ(Parse({"score", "out", "d.csv", "--json", "r.json", "--force"}),
+            ParsedArguments(ScoreRequest{"out", "d.csv", "", true, "r.json"}));
   const struct {
     std::vector<std::string_view> args;
     std::string error;
@@ -414,6 +448,9 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
       {{"testset", "out", "--speech", ""}, "a --speech file name is empty"},
       {{"testset", "out", "--plot", "p.svg"}, "testset takes only"},
       {{"score", "out", "d.csv", "--plot", ""}, "the --plot file name is empty"},
+      {{"score", "out", "d.csv", "--json="}, "the --json file name is empty"},
+      {{"testset", "out", "--json", "r.json"}, "testset takes only"},
+      {{"sequence", "1", "--tone", "50", "-o", "x", "--json", "r.json"}, "--json belongs to score"},
       {{"score", "out", "d.csv", "--trials", "2"}, "score takes only"},
       {{"sequence", "1", "--tone", "50", "-o", "x", "--plot", "p.svg"}, "--plot belongs to score"},
       {{"clips", "out", "--speech", "a.wav"}, "clips takes only"},

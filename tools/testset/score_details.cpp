@@ -21,25 +21,14 @@ std::optional<double> NumberIn(const std::string& text) {
 }
 
 std::string TalkOffRate(std::span<const ManifestRow> manifest, const DecodedKeys& decoded) {
-  double seconds = 0;
-  int false_keys = 0;
-  int files = 0;
-  for (const ManifestRow& row : manifest) {
-    if (row.impairment != Impairment::TalkOff || row.rate <= 0) continue;
-    const auto line = decoded.find(row.file);
-    if (line == decoded.end()) continue;
-    ++files;
-    seconds += static_cast<double>(row.samples) / row.rate;
-    false_keys += static_cast<int>(line->second.size());
-  }
-  const auto rate = PerHour(false_keys, seconds);
-  if (!rate) return "";
+  const TalkOff talk_off = TalkOffOf(manifest, decoded);
+  if (!talk_off.rate) return "";
   char text[200];
   std::snprintf(text, sizeof text,
                 "Talk-off: %d false key%s in %.1f s of speech (%d files): %.1f per hour "
                 "(95 %% interval %.1f-%.1f)\n",
-                false_keys, false_keys == 1 ? "" : "s", seconds, files, rate->value, rate->low,
-                rate->high);
+                talk_off.false_keys, talk_off.false_keys == 1 ? "" : "s", talk_off.seconds,
+                talk_off.files, talk_off.rate->value, talk_off.rate->low, talk_off.rate->high);
   return text;
 }
 
@@ -86,6 +75,20 @@ void MarkLimits(SweepPanel& panel, Impairment impairment, const Profile& p) {
 }
 
 }  // namespace
+
+TalkOff TalkOffOf(std::span<const ManifestRow> manifest, const DecodedKeys& decoded) {
+  TalkOff talk_off;
+  for (const ManifestRow& row : manifest) {
+    if (row.impairment != Impairment::TalkOff || row.rate <= 0) continue;
+    const auto line = decoded.find(row.file);
+    if (line == decoded.end()) continue;
+    ++talk_off.files;
+    talk_off.seconds += static_cast<double>(row.samples) / row.rate;
+    talk_off.false_keys += static_cast<int>(line->second.size());
+  }
+  talk_off.rate = PerHour(talk_off.false_keys, talk_off.seconds);
+  return talk_off;
+}
 
 std::string ScoreDetails(std::span<const ManifestRow> manifest, const DecodedKeys& decoded) {
   const std::vector<CaseShare> shares = CaseShares(manifest, decoded);

@@ -3,17 +3,29 @@
 // sweeps as panels of a picture with the profile's limits.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/testset/error_rates.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/profile.h"
 #include "tools/testset/scorer.h"
 #include "tools/testset/sweep_plot.h"
 
 namespace quimbel::testset {
+
+// The false keys in the talk-off files the decoder's output has a line for, and their
+// rate per hour of speech; no rate without such files.
+struct TalkOff {
+  int false_keys = 0;
+  double seconds = 0;
+  int files = 0;
+  std::optional<Interval> rate;
+};
+TalkOff TalkOffOf(std::span<const ManifestRow> manifest, const DecodedKeys& decoded);
 
 // The shares of the cases with trials, then the false keys per hour of the talk-off
 // files the decoder's output has a line for; empty when there is neither.

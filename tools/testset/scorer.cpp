@@ -32,10 +32,30 @@ std::string Alternatives(std::span<const std::string> outcomes) {
 }
 
 std::string Row(std::string_view name, const ImpairmentScore& s) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%-12.*s %6d %6d %11d %8d\n", static_cast<int>(name.size()),
-                name.data(), s.right, s.cases, s.either_way, s.either_way_as_sent);
+  char line[160];
+  std::snprintf(line, sizeof line, "%-12.*s %6d %6d %11d %8d %13d %13d %6d %6d %8d\n",
+                static_cast<int>(name.size()), name.data(), s.right, s.cases, s.either_way,
+                s.either_way_as_sent, s.faults[0], s.faults[1], s.faults[2], s.faults[3],
+                s.faults[4]);
   return line;
+}
+
+// Runs of one key as one: "5", "55" and "555" are the same key held or heard again.
+std::string Collapsed(std::string_view keys) {
+  std::string runs;
+  for (const char key : keys) {
+    if (runs.empty() || runs.back() != key) runs += key;
+  }
+  return runs;
+}
+
+// Whether `part` is `whole` with keys left out.
+bool WithKeysLeftOut(std::string_view part, std::string_view whole) {
+  std::size_t at = 0;
+  for (const char key : whole) {
+    if (at < part.size() && part[at] == key) ++at;
+  }
+  return at == part.size();
 }
 
 }  // namespace
@@ -44,6 +64,27 @@ std::string KeysRead(std::string keys) {
   std::transform(keys.begin(), keys.end(), keys.begin(),
                  [](char c) { return c >= 'a' && c <= 'd' ? static_cast<char>(c - 32) : c; });
   return keys;
+}
+
+std::string_view FaultName(Fault fault) {
+  constexpr std::array<std::string_view, kFaults> kNames{"false accept", "false reject", "split",
+                                                         "wrong", "no line"};
+  return kNames[static_cast<std::size_t>(fault)];
+}
+
+Fault FaultOf(std::span<const std::string> outcomes, const std::string& sent,
+              const std::optional<std::string>& decoded) {
+  if (!decoded) return Fault::NoLine;
+  const std::string& keys = *decoded;
+  if (outcomes.size() == 1 && outcomes.front().empty()) return Fault::FalseAccept;
+  std::size_t most = 0;
+  for (const std::string& outcome : outcomes) most = std::max(most, outcome.size());
+  if (Collapsed(keys) == Collapsed(sent)) {
+    return keys.size() > most ? Fault::Split : Fault::FalseReject;
+  }
+  if (WithKeysLeftOut(keys, sent)) return Fault::FalseReject;
+  if (WithKeysLeftOut(sent, keys)) return Fault::FalseAccept;
+  return Fault::Wrong;
 }
 
 std::variant<DecodedKeys, std::string> ReadDecoded(LineReader& lines,
@@ -98,27 +139,38 @@ Score ScoreDecoder(std::span<const ManifestRow> manifest, const DecodedKeys& dec
       ++tally.right;
       if (either_way && upper == row.outcomes.front()) ++tally.either_way_as_sent;
     } else {
-      score.misses.push_back({row.file, row.outcomes, keys});
+      const Fault fault = FaultOf(row.outcomes, row.keys,
+                                  keys ? std::optional(upper) : std::optional<std::string>());
+      ++tally.faults[static_cast<std::size_t>(fault)];
+      score.misses.push_back({row.file, row.outcomes, keys, fault});
     }
   }
   return score;
 }
 
-std::string ScoreReport(const Score& score) {
-  std::string report = "impairment    right  cases  either-way  as sent\n";
+ImpairmentScore Total(const Score& score) {
   ImpairmentScore all;
   for (const ImpairmentScore& s : score.impairments) {
-    report += Row(ImpairmentName(s.impairment), s);
     all.cases += s.cases;
     all.right += s.right;
     all.either_way += s.either_way;
     all.either_way_as_sent += s.either_way_as_sent;
+    for (int f = 0; f < kFaults; ++f) all.faults[f] += s.faults[f];
   }
-  report += Row("all", all);
+  return all;
+}
+
+std::string ScoreReport(const Score& score) {
+  std::string report =
+      "impairment    right  cases  either-way  as sent  false accept  false reject  split  "
+      "wrong  no line\n";
+  for (const ImpairmentScore& s : score.impairments) report += Row(ImpairmentName(s.impairment), s);
+  report += Row("all", Total(score));
   if (score.misses.empty()) return report + "\nEvery case as expected.\n";
   report += "\nMissed " + std::to_string(score.misses.size()) + ":\n";
   for (const Miss& miss : score.misses) {
-    report += "  " + miss.file + ": expected " + Alternatives(miss.outcomes) + ", ";
+    const std::string fault = miss.decoded ? std::string(FaultName(miss.fault)) + ", " : "";
+    report += "  " + miss.file + ": " + fault + "expected " + Alternatives(miss.outcomes) + ", ";
     if (!miss.decoded) {
       report += "no line in the decoder output\n";
     } else if (miss.decoded->empty()) {

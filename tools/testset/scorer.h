@@ -2,6 +2,7 @@
 // impairment it got right, and which it missed.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -26,18 +27,34 @@ std::variant<DecodedKeys, std::string> ReadDecoded(LineReader& lines,
 // table writes them.
 std::string KeysRead(std::string printed);
 
+// How a decoder's answer missed, by what it did to the keys sent:
+//   false accept: a key where none may be, or keys besides those sent;
+//   false reject: nothing, or only some of the keys, where more must be;
+//   split: the keys sent, one of them heard twice or more;
+//   wrong: another key in the place of one sent;
+//   no line: the decoder's output has no line for the file.
+enum class Fault { FalseAccept, FalseReject, Split, Wrong, NoLine };
+inline constexpr int kFaults = 5;
+std::string_view FaultName(Fault fault);
+
+// The fault of keys (as KeysRead reads them, or none) outside the allowed outcomes.
+Fault FaultOf(std::span<const std::string> outcomes, const std::string& sent,
+              const std::optional<std::string>& decoded);
+
 struct ImpairmentScore {
   Impairment impairment = Impairment::Keys;
   int cases = 0;
   int right = 0;
-  int either_way = 0;          // cases between the accept and reject limits
-  int either_way_as_sent = 0;  // of those, decoded as the keys were sent
+  int either_way = 0;                 // cases between the accept and reject limits
+  int either_way_as_sent = 0;         // of those, decoded as the keys were sent
+  std::array<int, kFaults> faults{};  // the misses, by Fault
 };
 
 struct Miss {
   std::string file;
   std::vector<std::string> outcomes;
   std::optional<std::string> decoded;  // as printed; none: the file has no line in the output
+  Fault fault = Fault::Wrong;
 };
 
 struct Score {
@@ -48,7 +65,11 @@ struct Score {
 // The score.
 Score ScoreDecoder(std::span<const ManifestRow> manifest, const DecodedKeys& decoded);
 
-// The table per impairment, then every miss on a line of its own.
+// Every impairment's counts added up.
+ImpairmentScore Total(const Score& score);
+
+// The table per impairment, its misses counted by fault, then every miss on a line of
+// its own.
 std::string ScoreReport(const Score& score);
 
 }  // namespace quimbel::testset

@@ -14,6 +14,7 @@
 #include "tools/staged_folder.h"
 #include "tools/testset/manifest.h"
 #include "tools/testset/score_details.h"
+#include "tools/testset/score_json.h"
 #include "tools/testset/scorer.h"
 #include "tools/testset/set_cases.h"
 #include "tools/testset/set_description.h"
@@ -80,23 +81,29 @@ std::variant<std::string, std::string> ReadAll(const std::string& path) {
   return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(text));
 }
 
-// The picture of the sweeps; without a readable description it shows the shares only,
-// not the profile's limits.
-std::optional<std::string> WritePlot(const ScoreRequest& request, std::span<const ManifestRow> rows,
-                                     const DecodedKeys& decoded) {
+// The profile the set's description names; without a readable description, none.
+const Profile* ProfileOfSet(const ScoreRequest& request) {
   const auto description = ReadAll(InFolder(request.directory, kDescriptionName));
-  const Profile* profile =
-      description.index() == 0 ? ProfileOfDescription(std::get<0>(description)) : nullptr;
+  return description.index() == 0 ? ProfileOfDescription(std::get<0>(description)) : nullptr;
+}
+
+std::optional<std::string> WriteText(const std::string& path, bool force, const std::string& text) {
+  auto opened = OutputFile::Open(path, force);
+  if (auto* error = std::get_if<std::string>(&opened)) return *error;
+  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(opened);
+  file.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  return file.Close();
+}
+
+// The picture of the sweeps; without a profile it shows the shares only, not the limits.
+std::optional<std::string> WritePlot(const ScoreRequest& request, std::span<const ManifestRow> rows,
+                                     const DecodedKeys& decoded, const Profile* profile) {
   const std::size_t slash = request.decoded.rfind('/');
   const std::string decoder =
       slash == std::string::npos ? request.decoded : request.decoded.substr(slash + 1);
-  const std::string svg = SweepPlotSvg("Share decoded as sent against each swept value: " + decoder,
-                                       SweepPanels(rows, decoded, profile));
-  auto opened = OutputFile::Open(request.plot, request.force);
-  if (auto* error = std::get_if<std::string>(&opened)) return *error;
-  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(opened);
-  file.Write({reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()});
-  return file.Close();
+  return WriteText(request.plot, request.force,
+                   SweepPlotSvg("Share decoded as sent against each swept value: " + decoder,
+                                SweepPanels(rows, decoded, profile)));
 }
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -190,8 +197,16 @@ int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& e
     return Fail(err, *error, kExitUnreadable);
   }
   const Score score = ScoreDecoder(rows, std::get<DecodedKeys>(decoded));
+  const Profile* profile =
+      request.plot.empty() && request.json.empty() ? nullptr : ProfileOfSet(request);
   if (!request.plot.empty()) {
-    if (const auto error = WritePlot(request, rows, std::get<DecodedKeys>(decoded))) {
+    if (const auto error = WritePlot(request, rows, std::get<DecodedKeys>(decoded), profile)) {
+      return Fail(err, *error, kExitFileError);
+    }
+  }
+  if (!request.json.empty()) {
+    const std::string json = ScoreJson(rows, std::get<DecodedKeys>(decoded), score, profile);
+    if (const auto error = WriteText(request.json, request.force, json)) {
       return Fail(err, *error, kExitFileError);
     }
   }
