@@ -96,7 +96,7 @@ void MakeKeyStringEditAccessible() {
   QAccessible::installFactory(Factory);  // installed once however often asked
 }
 
-void AnnounceKeyStringChange(KeyStringEdit* edit, const QString& before) {
+void AnnounceKeyStringChange(KeyStringEdit* edit, const QString& before, bool selection_changed) {
   if (!QAccessible::isActive()) return;
   const QString& after = edit->text();
   const auto [same_start, unused] =
@@ -119,14 +119,16 @@ void AnnounceKeyStringChange(KeyStringEdit* edit, const QString& before) {
     inserted.setCursorPosition(edit->cursorPosition());
     QAccessible::updateAccessibility(&inserted);
   }
-  AnnounceKeyStringCaret(edit);
+  AnnounceKeyStringMove(edit, true, selection_changed);
 }
 
-void AnnounceKeyStringCaret(KeyStringEdit* edit) {
+void AnnounceKeyStringMove(KeyStringEdit* edit, bool caret_moved, bool selection_changed) {
   if (!QAccessible::isActive()) return;
-  QAccessibleTextCursorEvent caret(edit, edit->cursorPosition());
-  QAccessible::updateAccessibility(&caret);
-  if (edit->hasSelectedText()) {
+  if (caret_moved) {
+    QAccessibleTextCursorEvent caret(edit, edit->cursorPosition());
+    QAccessible::updateAccessibility(&caret);
+  }
+  if (selection_changed) {
     QAccessibleTextSelectionEvent selection(edit, edit->selectionStart(), edit->selectionEnd());
     QAccessible::updateAccessibility(&selection);
   }

@@ -11,7 +11,9 @@ namespace quimbel {
 class KeyStringEdit;
 
 void MakeKeyStringEditAccessible();
-void AnnounceKeyStringChange(KeyStringEdit* edit, const QString& before);
-void AnnounceKeyStringCaret(KeyStringEdit* edit);
+// A change of the text, and of the selection with it if `selection_changed`.
+void AnnounceKeyStringChange(KeyStringEdit* edit, const QString& before, bool selection_changed);
+// The caret, the selection or both moved: each told once, a selection removed too.
+void AnnounceKeyStringMove(KeyStringEdit* edit, bool caret_moved, bool selection_changed);
 
 }  // namespace quimbel

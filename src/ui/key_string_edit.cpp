@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethod>
@@ -86,6 +87,7 @@ KeyStringEdit::KeyStringEdit(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
+  setAcceptDrops(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setBackgroundRole(QPalette::Base);
   layout_.setCacheEnabled(true);
@@ -128,8 +130,7 @@ void KeyStringEdit::Replace(int start, int end, const QString& with, int caret, 
 
 void KeyStringEdit::SetText(QString text, int anchor, int caret, By by) {
   if (text == text_) {
-    MoveTo(anchor, false);
-    MoveTo(caret, true);
+    Select(anchor, caret);
     return;
   }
   // The program's text ends any composing, as in QLineEdit.
@@ -147,7 +148,8 @@ void KeyStringEdit::SetText(QString text, int anchor, int caret, By by) {
   Relayout();
   RestartBlinking();
   update();
-  AnnounceKeyStringChange(this, before);
+  updateMicroFocus();
+  AnnounceKeyStringChange(this, before, had_selection || hasSelectedText());
   if (composing) QGuiApplication::inputMethod()->reset();
   emit textChanged(text_);
   if (old_caret != caret_) emit cursorPositionChanged(old_caret, caret_);
@@ -155,17 +157,27 @@ void KeyStringEdit::SetText(QString text, int anchor, int caret, By by) {
 }
 
 void KeyStringEdit::MoveTo(int position, bool extend) {
-  position = CodePointStart(text_, std::clamp(position, 0, static_cast<int>(text_.size())));
+  Select(extend ? anchor_ : position, position);
+}
+
+void KeyStringEdit::Select(int anchor, int caret) {
+  const auto place = [this](int position) {
+    return CodePointStart(text_, std::clamp(position, 0, static_cast<int>(text_.size())));
+  };
   const int old_caret = caret_;
   const int old_anchor = anchor_;
-  caret_ = position;
-  if (!extend) anchor_ = position;
+  const int old_start = selectionStart();
+  const int old_end = selectionEnd();
+  anchor_ = place(anchor);
+  caret_ = place(caret);
   if (old_caret == caret_ && old_anchor == anchor_) return;
+  const bool selection_changed = old_start != selectionStart() || old_end != selectionEnd();
   undo_.Moved(State());
   Relayout();
   RestartBlinking();
   update();
-  AnnounceKeyStringCaret(this);
+  updateMicroFocus();
+  AnnounceKeyStringMove(this, old_caret != caret_, selection_changed);
   if (old_caret != caret_) emit cursorPositionChanged(old_caret, caret_);
   if (old_anchor != anchor_ || (old_anchor != old_caret) != hasSelectedText() ||
       hasSelectedText()) {
@@ -175,10 +187,7 @@ void KeyStringEdit::MoveTo(int position, bool extend) {
 
 void KeyStringEdit::setCursorPosition(int position) { MoveTo(position, false); }
 
-void KeyStringEdit::setSelection(int start, int length) {
-  MoveTo(start, false);
-  MoveTo(start + length, true);
-}
+void KeyStringEdit::setSelection(int start, int length) { Select(start, start + length); }
 
 void KeyStringEdit::selectAll() { setSelection(0, static_cast<int>(text_.size())); }
 
@@ -639,7 +648,18 @@ QVariant KeyStringEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   }
 }
 
+// What an input method was composing goes in where it was composed, as in QLineEdit,
+// before a click moves the caret away from it.
+void KeyStringEdit::CommitComposition() {
+  if (preedit_.isEmpty()) return;
+  const QString composed = std::exchange(preedit_, {});
+  preedit_formats_.clear();
+  QGuiApplication::inputMethod()->reset();
+  Replace(caret_, caret_, composed, caret_ + static_cast<int>(composed.size()), By::User);
+}
+
 void KeyStringEdit::mousePressEvent(QMouseEvent* event) {
+  CommitComposition();
   // The middle button pastes where it is pressed, as in QLineEdit.
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     setCursorPosition(cursorPositionAt(event->position().toPoint()));
@@ -674,6 +694,25 @@ void KeyStringEdit::mouseReleaseEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
     PasteFrom(QClipboard::Selection);
   }
+}
+
+void KeyStringEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+// The caret follows a text dragged over the box, to show where it would go.
+void KeyStringEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (!event->mimeData()->hasText()) return;
+  setCursorPosition(cursorPositionAt(event->position().toPoint()));
+  event->acceptProposedAction();
+}
+
+void KeyStringEdit::dropEvent(QDropEvent* event) {
+  const QString text = event->mimeData()->text();
+  if (text.isEmpty()) return;
+  setCursorPosition(cursorPositionAt(event->position().toPoint()));
+  insert(text);
+  event->acceptProposedAction();
 }
 
 void KeyStringEdit::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -82,6 +82,9 @@ class KeyStringEdit : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -96,6 +99,8 @@ class KeyStringEdit : public QWidget {
   void Replace(int start, int end, const QString& with, int caret, By by);
   void SetText(QString text, int anchor, int caret, By by);
   void MoveTo(int position, bool extend);
+  void Select(int anchor, int caret);
+  void CommitComposition();
   void Restore(const std::optional<EditState>& state);
   EditState State() const { return {text_, anchor_, caret_}; }
   void PasteFrom(int mode);

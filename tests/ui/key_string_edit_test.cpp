@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 
 #include "form_fixture.h"
 #include "ui/window_fonts.h"
@@ -226,6 +227,60 @@ class KeyStringEditTest : public QObject {
     QCOMPARE(edit->text(), QStringLiteral("1ab2"));
     QCOMPARE(edit->cursorPosition(), 3);
     QCOMPARE(edit->grab().toImage(), composed);
+  }
+
+  // A click while composing puts the composed text in where it began; the click then
+  // places the caret.
+  void AClickCommitsTheComposition() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<KeyStringEdit>("Edit1");
+    edit->setText(QStringLiteral("12345"));
+    edit->setCursorPosition(2);
+    QInputMethodEvent composing(QStringLiteral("é"), {});
+    QApplication::sendEvent(edit, &composing);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->characterRect(0).topLeft() + QPoint(0, 2));
+    QCOMPARE(edit->text(), QStringLiteral("12é345"));
+    QCOMPARE(edit->cursorPosition(), 0);
+  }
+
+  // The input method is told where the caret now shows, to place its candidate window.
+  void TheInputMethodFollowsTheCaret() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<KeyStringEdit>("Edit1");
+    edit->setFocus();
+    QTest::keyClicks(edit, "1234");
+    QList<int> lefts;
+    const QObject listening;
+    connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, &listening,
+            [&lefts] { lefts << QGuiApplication::inputMethod()->cursorRectangle().toRect().x(); });
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClicks(edit, "5");
+    QCOMPARE(lefts.size(), 3);
+    QVERIFY2(lefts[0] < lefts[1] && lefts[1] < lefts[2], qPrintable(QDebug::toString(lefts)));
+    QCOMPARE(
+        lefts[2],
+        edit->mapTo(&f.form, edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft()).x());
+  }
+
+  // A text dropped from another program goes where it is dropped.
+  void ADroppedTextGoesWhereDropped() {
+    FormFixture f;
+    QVERIFY(f.Ready());
+    auto* edit = f.Get<KeyStringEdit>("Edit1");
+    edit->setText(QStringLiteral("1234"));
+    QMimeData data;
+    data.setText(QStringLiteral("AB"));
+    const QPoint at = edit->characterRect(2).topLeft() + QPoint(0, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(edit->text(), QStringLiteral("12AB34"));
   }
 
   // What a screen reader reads and edits; what it is told of changes is read on the real

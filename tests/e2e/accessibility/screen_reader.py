@@ -2,8 +2,8 @@
 
 Reads and works the running window from the accessibility bus, as a screen reader
 does: the role and name of every control in order, key buttons pressed through their
-actions, " OK " pressed through its action, and the counters and the clear button
-heard as the player changes them.
+actions, " OK " pressed through its action, the counters and the clear button heard
+as the player changes them, and the box's selection made and removed heard once each.
 """
 import sys
 
@@ -94,6 +94,30 @@ def main():
         fail(f"'Reset' left {atspi_window.text_of(edit)!r}, length heard {heard['Longitud']}",
              app)
     print("heard:", heard)
+
+    # A selection made is told as one caret move and one selection change; a selection
+    # removed, as a selection change.
+    moves = []
+
+    def listen_moves(event):
+        if event.source.name == "Secuencia":
+            moves.append(event.type.split(":")[1])
+
+    pyatspi.Registry.registerEventListener(listen_moves, "object:text-caret-moved",
+                                           "object:text-selection-changed")
+    edit.queryEditableText().setTextContents("1234")
+    edit.queryText().setCaretOffset(2)
+    atspi_window.pump(lambda: False, 0.5)
+    moves.clear()
+    edit.queryText().setSelection(0, 0, 4)
+    atspi_window.pump(lambda: False, 0.5)
+    if moves != ["text-caret-moved", "text-selection-changed"]:
+        fail(f"selecting all was told as {moves}", app)
+    moves.clear()
+    edit.queryText().removeSelection(0)
+    atspi_window.pump(lambda: False, 0.5)
+    if moves != ["text-selection-changed"]:
+        fail(f"removing the selection was told as {moves}", app)
 
 
 if __name__ == "__main__":
