@@ -58,6 +58,7 @@ class Requestor {
     // in another type, pastes nothing.
     for (const xcb_atom_t target : {utf8, utf8_plain, xcb_atom_t{XCB_ATOM_STRING}}) {
       const std::optional<Property> answer = Convert(target);
+      if (!answer && gave_up_) return std::nullopt;
       if (!answer) continue;
       if (answer->format != 8) return std::nullopt;
       if (answer->type == utf8 || answer->type == utf8_plain) {
@@ -76,7 +77,8 @@ class Requestor {
     QByteArray data;
   };
 
-  // The selection as `target`; nothing if the owner refused it, or failed.
+  // The selection as `target`; nothing if the owner refused it, or failed or was too
+  // slow (gave_up_).
   std::optional<Property> Convert(xcb_atom_t target) {
     xcb_convert_selection(connection_, window_, selection_, target, property_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
@@ -133,6 +135,7 @@ class Requestor {
       const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
       if (change->atom == property_ && change->state == XCB_PROPERTY_NEW_VALUE) return event;
     }
+    gave_up_ = true;
     return nullptr;
   }
 
@@ -143,6 +146,7 @@ class Requestor {
   xcb_atom_t selection_ = XCB_NONE;
   xcb_atom_t property_ = XCB_NONE;
   xcb_atom_t incr_ = XCB_NONE;
+  bool gave_up_ = false;  // the owner was too slow, or the fetch was stopped
 };
 
 }  // namespace

@@ -27,27 +27,30 @@ box_holds() {
   form_click text Secuencia
   xdotool key End
 }
-# Waits up to $2 seconds for the box to hold $1; says what it holds instead.
+# Waits up to $2 seconds for the box to hold $1, asked over the bus, which waits for a
+# frozen window; says what it holds instead.
 expect_text() {
-  local held
-  for _ in $(seq $(($2 * 5))); do
+  local held end=$((SECONDS + $2))
+  for (( ; ; )); do
     held=$(key_string)
     [ "$held" = "$1" ] && return 0
+    [ "$SECONDS" -lt "$end" ] || break
     sleep 0.2
   done
-  fail "$3: the box holds '$held', not '$1'"
+  fail "$3: after $2 s the box holds '$held', not '$1'"
 }
 
-# A key button, "Borra" and input after Ctrl+V come after the paste.
-own slow 1500 PASTE
+# A key button, "Borra" and input after Ctrl+V come after the paste, which takes longer
+# than the clicks.
+own slow 4000 PASTE
 box_holds 1111
 xdotool key ctrl+v
 form_click 'push button' 'Tecla 5'
-expect_text 1111PASTE5 5 "a key button clicked after Ctrl+V"
+expect_text 1111PASTE5 8 "a key button clicked after Ctrl+V"
 box_holds 12
 xdotool key ctrl+v
 form_click 'push button' Borra
-expect_text '' 5 '"Borra" clicked after Ctrl+V'
+expect_text '' 8 '"Borra" clicked after Ctrl+V'
 
 # The middle button pastes where it was pressed, not where it was let go.
 own slow 0 PASTE

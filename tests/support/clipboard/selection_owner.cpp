@@ -56,6 +56,8 @@ int main(int argc, char* argv[]) {
   const std::string mode = argv[1];
   connection = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(connection)) return 1;
+  // Pieces of 1 MiB need the server's big requests, which this asks for.
+  xcb_get_maximum_request_length(connection);
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   const xcb_window_t window = xcb_generate_id(connection);
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
