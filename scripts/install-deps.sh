@@ -21,6 +21,7 @@ sanitizer_packages=(
 test_packages=(
   "${sanitizer_packages[@]}"
   clang-format pulseaudio pulseaudio-utils xvfb xdotool x11-utils multimon-ng sox libspandsp-dev espeak-ng
+  dtmf2num
   strace appstream desktop-file-utils
   openbox wmctrl
   lintian devscripts pipewire pipewire-bin pipewire-pulse wireplumber dbus-bin
