@@ -1,11 +1,16 @@
 #include "tools/staged_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/output_file.h"
@@ -16,8 +21,8 @@ namespace quimbel {
 
 namespace {
 
-// Where an old file waits until the new set is in place: set names never start with a dot.
-constexpr std::string_view kAside = ".aside-";
+constexpr std::string_view kHiddenPrefix = ".quimbel-render-";
+constexpr std::string_view kHiddenSuffix = ".tmp";
 
 std::string WithReason(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
@@ -41,6 +46,46 @@ std::optional<std::string> InTheWay(const std::string& path, bool replace) {
   return std::nullopt;
 }
 
+// The process that made a hidden folder, from its name; 0 if the name is not of one.
+pid_t MakerOf(std::string_view name) {
+  if (!name.starts_with(kHiddenPrefix) || !name.ends_with(kHiddenSuffix)) return 0;
+  name.remove_prefix(kHiddenPrefix.size());
+  pid_t pid = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (ec != std::errc() || end == name.data() + name.size() || *end != '-' || pid <= 0) return 0;
+  return pid;
+}
+
+bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Empties and removes the hidden folders in `folder` whose run has ended: killed, it
+// could not. One that holds a folder of the user's is left for the user to see.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    const pid_t maker = MakerOf(entry->d_name);
+    if (maker == 0 || maker == ::getpid() || Running(maker)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(info.st_mode)) {
+      stale.push_back(folder + "/" + entry->d_name);
+    }
+  }
+  ::closedir(listing);
+  for (const std::string& path : stale) RemoveFolderOfFiles(path.c_str());
+}
+
+std::string ParentOf(const std::string& real) {
+  const std::size_t slash = real.rfind('/');
+  return slash == 0 ? std::string("/") : real.substr(0, slash);
+}
+
+bool Contains(std::span<const std::string> names, const char* name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
 
 std::variant<std::unique_ptr<StagedFolder>, std::string> StagedFolder::Open(
@@ -53,22 +98,37 @@ std::variant<std::unique_ptr<StagedFolder>, std::string> StagedFolder::Open(
   for (const std::string& name : names) {
     if (auto refusal = InTheWay(base + name, replace)) return *refusal;
   }
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (!resolved) return WithReason("cannot use the folder " + Quoted(folder), errno);
+  const std::string real(resolved);
+  std::free(resolved);
+  if (real == "/") {
+    return "cannot use the folder " + Quoted(folder) +
+           ": a set is put in place by swapping its folder with a new one, and / cannot be";
+  }
+  const std::string parent = ParentOf(real);
+  RemoveLeftovers(parent);
+  RemoveLeftovers(real);  // where earlier versions made the set
   for (int attempt = 0;; ++attempt) {
-    std::string hidden = base + ".quimbel-render-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(attempt) + ".tmp";
+    std::string hidden = (parent == "/" ? "" : parent) + "/" + std::string(kHiddenPrefix) +
+                         std::to_string(::getpid()) + "-" + std::to_string(attempt) +
+                         std::string(kHiddenSuffix);
     const EndingSignalsHeld held;
     if (::mkdir(hidden.c_str(), 0700) == 0) {
       return std::unique_ptr<StagedFolder>(
-          new StagedFolder(base, std::move(hidden), std::move(names), replace));
+          new StagedFolder(base, real, std::move(hidden), std::move(names), replace));
     }
-    if (errno != EEXIST || attempt == 100)
-      return WithReason("cannot write into " + Quoted(folder), errno);
+    if (errno != EEXIST || attempt == 100) {
+      return WithReason("cannot make the set beside " + Quoted(folder) + " in " + Quoted(parent),
+                        errno);
+    }
   }
 }
 
-StagedFolder::StagedFolder(std::string folder, std::string hidden, std::vector<std::string> names,
-                           bool replace)
+StagedFolder::StagedFolder(std::string folder, std::string real, std::string hidden,
+                           std::vector<std::string> names, bool replace)
     : folder_(std::move(folder)),
+      real_(std::move(real)),
       hidden_(std::move(hidden)),
       names_(std::move(names)),
       replace_(replace),
@@ -82,9 +142,6 @@ StagedFolder::~StagedFolder() {
 
 std::string StagedFolder::Target(const std::string& name) const { return folder_ + name; }
 std::string StagedFolder::Staged(const std::string& name) const { return hidden_ + "/" + name; }
-std::string StagedFolder::Aside(const std::string& name) const {
-  return hidden_ + "/" + std::string(kAside) + name;
-}
 
 std::optional<std::string> StagedFolder::Add(const std::string& name,
                                              std::span<const std::uint8_t> bytes) {
@@ -98,52 +155,68 @@ std::optional<std::string> StagedFolder::Add(const std::string& name,
   return std::nullopt;
 }
 
-// The last name goes aside first and comes in last: until then the folder holds no
-// file of that name, old or new.
-std::optional<std::string> StagedFolder::Publish() {
-  const EndingSignalsHeld held;
-  const std::string& last = names_.back();
-  bool last_aside = false;
-  if (::rename(Target(last).c_str(), Aside(last).c_str()) == 0) {
-    last_aside = true;
-  } else if (errno != ENOENT) {
-    return WithReason("cannot replace " + Quoted(Target(last)), errno);
-  }
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    const std::string& name = names_[i];
-    const std::string target = Target(name);
-    std::optional<std::string> error;
+// Links each file of the target folder that stays into the hidden folder; its folders
+// cannot be linked, and are listed to move once the swap is made.
+std::optional<std::string> StagedFolder::TakeOver(std::span<const std::string> dropped,
+                                                  std::vector<std::string>& folders) {
+  const int from = ::open(real_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int to = ::open(hidden_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = from >= 0 ? ::fdopendir(::dup(from)) : nullptr;
+  std::optional<std::string> error;
+  if (!listing || to < 0) error = WithReason("cannot read the folder " + Quoted(folder_), errno);
+  while (!error && listing) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (!entry) {
+      if (errno != 0) error = WithReason("cannot read the folder " + Quoted(folder_), errno);
+      break;
+    }
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || MakerOf(name) != 0) {
+      continue;
+    }
     struct stat info {};
-    const bool there = ::lstat(target.c_str(), &info) == 0;
-    if (there && !replace_) {
-      error = Quoted(target) + " already exists (use --force to replace it)";
-    } else if (there && !IsFileOrLink(info.st_mode)) {
-      error =
-          Quoted(target) + " stopped being a file while the set was written: it is left as it is";
-    } else if (there && ::link(target.c_str(), Aside(name).c_str()) != 0) {
-      error = WithReason("cannot replace " + Quoted(target), errno);
-    } else if (there ? ::rename(Staged(name).c_str(), target.c_str()) != 0
-                     : ::renameat2(AT_FDCWD, Staged(name).c_str(), AT_FDCWD, target.c_str(),
-                                   RENAME_NOREPLACE) != 0) {
-      error = errno == EEXIST ? Quoted(target) + " appeared while the set was written"
-                              : WithReason("cannot write " + Quoted(target), errno);
-      if (there) ::unlink(Aside(name).c_str());
-    }
-    if (error) {
-      Restore(i, last_aside);
-      return error;
+    if (::fstatat(from, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    if (Contains(names_, name)) {
+      if (!IsFileOrLink(info.st_mode)) {
+        error = Quoted(Target(name)) +
+                " stopped being a file while the set was written: it is left as it is";
+      } else if (!replace_) {
+        error = Quoted(Target(name)) + " already exists (use --force to replace it)";
+      }
+    } else if (S_ISDIR(info.st_mode)) {
+      folders.emplace_back(name);
+    } else if (!Contains(dropped, name) && ::linkat(from, name, to, name, 0) != 0) {
+      error = WithReason("cannot keep " + Quoted(Target(name)) + " beside the new set", errno);
     }
   }
-  return std::nullopt;
+  if (listing) ::closedir(listing);
+  if (from >= 0) ::close(from);
+  if (to >= 0) ::close(to);
+  return error;
 }
 
-// Puts back what the first `published` names replaced, and the last name's old file.
-void StagedFolder::Restore(std::size_t published, bool old_last_aside) {
-  for (std::size_t i = published; i-- > 0;) {
-    const std::string& name = names_[i];
-    if (::rename(Aside(name).c_str(), Target(name).c_str()) != 0) ::unlink(Target(name).c_str());
+std::optional<std::string> StagedFolder::Publish(std::span<const std::string> dropped) {
+  const EndingSignalsHeld held;
+  std::vector<std::string> folders;
+  if (auto error = TakeOver(dropped, folders)) return error;
+  // The folder keeps its permissions (and, as root, its owner).
+  struct stat old {};
+  if (::stat(real_.c_str(), &old) != 0) return WithReason("cannot use " + Quoted(folder_), errno);
+  if (::geteuid() == 0 && ::chown(hidden_.c_str(), old.st_uid, old.st_gid) != 0)
+    return WithReason("cannot write into " + Quoted(folder_), errno);
+  if (::chmod(hidden_.c_str(), old.st_mode & 07777) != 0)
+    return WithReason("cannot write into " + Quoted(folder_), errno);
+  if (::renameat2(AT_FDCWD, hidden_.c_str(), AT_FDCWD, real_.c_str(), RENAME_EXCHANGE) != 0) {
+    return WithReason("cannot put the set in place in " + Quoted(folder_) + " in one step", errno);
   }
-  if (old_last_aside) ::rename(Aside(names_.back()).c_str(), Target(names_.back()).c_str());
+  // The user's folders come back from the old folder; one that cannot stays in it, and
+  // so does the old folder.
+  for (const std::string& name : folders) {
+    ::renameat2(AT_FDCWD, Staged(name).c_str(), AT_FDCWD, (real_ + "/" + name).c_str(),
+                RENAME_NOREPLACE);
+  }
+  return std::nullopt;
 }
 
 }  // namespace quimbel

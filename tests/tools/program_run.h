@@ -80,8 +80,9 @@ struct Launch {
   fs::path folder{};               // where it runs; empty: where the test runs
   int standard_output = kCapture;  // kCapture, kClosed or a descriptor of the test's
   int standard_error = kCapture;
-  bool unprivileged = false;                 // as nobody when the test runs as root
-  std::optional<rlim_t> file_size_limit{};   // with SIGXFSZ ignored: a write past it fails
+  bool unprivileged = false;                // as nobody when the test runs as root
+  std::optional<rlim_t> file_size_limit{};  // with SIGXFSZ ignored: a write past it fails
+  bool file_size_signal = false;  // SIGXFSZ left to end it, as after `ulimit -f` in a shell
   std::optional<rlim_t> open_files_limit{};  // as `ulimit -n`
   std::vector<int> ignored_signals{};        // as a shell leaves them for nohup or a job
   bool traced = false;                       // held at its start for StopAtSystemCall()
@@ -148,7 +149,8 @@ class Child {
       }
       if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
       if (launch.file_size_limit &&
-          (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)) {
+          (::setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+           ::signal(SIGXFSZ, launch.file_size_signal ? SIG_DFL : SIG_IGN) == SIG_ERR)) {
         ::_exit(126);
       }
       if (launch.open_files_limit && ::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(126);
@@ -171,7 +173,7 @@ class Child {
 
   // A child still running when the test ends is killed, so that none outlives it.
   ~Child() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !ended_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
@@ -184,7 +186,12 @@ class Child {
     Ending ending;
     int status = 0;
     rusage usage{};
-    if (pid_ <= 0 || ::wait4(pid_, &status, 0, &usage) != pid_) return ending;
+    if (ended_) {
+      status = *ended_;
+      ::getrusage(RUSAGE_CHILDREN, &usage);
+    } else if (pid_ <= 0 || ::wait4(pid_, &status, 0, &usage) != pid_) {
+      return ending;
+    }
     pid_ = -1;
     ending.peak_kib = usage.ru_maxrss;
     ending.signalled = WIFSIGNALED(status);
@@ -203,27 +210,34 @@ class Child {
 
   // For a traced child: runs it up to its first call of system call `number` and holds
   // it there, the call not yet made. False if it ended first. Release() lets it go on.
-  bool StopAtSystemCall(long number) {
+  bool StopAtSystemCall(long number) { return Trace({number}, 1) == 1; }
+
+  // For a traced child: runs it up to its `nth` call of any of `numbers` and holds it
+  // there, that call not yet made; or, with nth 0, to its end. Returns how many such
+  // calls it reached, the one it is held at included.
+  std::size_t Trace(std::initializer_list<long> numbers, std::size_t nth) {
+    std::size_t reached = 0;
     int status = 0;
-    if (::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status)) return false;  // at exec
+    if (::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status)) return 0;  // at exec
     ::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     int pass_on = 0;  // a signal the child was sent, delivered as it goes on
     for (;;) {
-      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, pass_on) != 0) return false;
+      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, pass_on) != 0) return reached;
       pass_on = 0;
-      if (::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status)) {
-        pid_ = -1;
-        return false;
+      if (::waitpid(pid_, &status, 0) != pid_) return reached;
+      if (!WIFSTOPPED(status)) {
+        ended_ = status;
+        return reached;
       }
       if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
         pass_on = WSTOPSIG(status);
         continue;
       }
       __ptrace_syscall_info info{};
-      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0) return false;
-      if (info.op == PTRACE_SYSCALL_INFO_ENTRY &&
-          info.entry.nr == static_cast<__uint64_t>(number)) {
-        return true;
+      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0) return reached;
+      if (info.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
+      for (const long number : numbers) {
+        if (info.entry.nr == static_cast<__uint64_t>(number) && ++reached == nth) return reached;
       }
     }
   }
@@ -262,6 +276,7 @@ class Child {
 
  private:
   pid_t pid_ = -1;
+  std::optional<int> ended_;  // how it ended, once a trace has waited for it
   fs::path capture_;
 };
 

@@ -58,9 +58,31 @@ std::variant<Input, std::string> OpenInput(const std::string& path) {
   return Input{fd, Quoted(path), true};
 }
 
-// The whole of a file the user names, or a one-line error.
-std::variant<std::string, std::string> ReadAll(const std::string& path) {
-  const auto input = OpenInput(path);
+// A file of the set: a FIFO or device planted there is refused, not waited on.
+std::variant<Input, std::string> OpenInSet(const std::string& path) {
+  const auto fd = OpenSetFile(path);
+  if (const auto* why = std::get_if<std::string>(&fd))
+    return "cannot read " + Quoted(path) + ": " + *why;
+  return Input{std::get<int>(fd), Quoted(path), true};
+}
+
+// The files the set now in the folder lists, which go when a new set replaces it; none
+// without a manifest that can be read.
+std::vector<std::string> OldSetFiles(const std::string& directory) {
+  std::vector<std::string> files;
+  const auto input = OpenSetFile(InFolder(directory, kManifestName));
+  if (input.index() != 0) return files;
+  LineReader lines(std::get<0>(input), "");
+  const auto rows = ReadManifest(lines);
+  ::close(std::get<0>(input));
+  if (const auto* read = std::get_if<std::vector<ManifestRow>>(&rows)) {
+    for (const ManifestRow& row : *read) files.push_back(row.file);
+  }
+  return files;
+}
+
+// The whole of a file opened, or a one-line error.
+std::variant<std::string, std::string> ReadAll(const std::variant<Input, std::string>& input) {
   if (const auto* error = std::get_if<std::string>(&input))
     return std::variant<std::string, std::string>(std::in_place_index<1>, *error);
   const Input& file = std::get<Input>(input);
@@ -83,7 +105,7 @@ std::variant<std::string, std::string> ReadAll(const std::string& path) {
 
 // The profile the set's description names; without a readable description, none.
 const Profile* ProfileOfSet(const ScoreRequest& request) {
-  const auto description = ReadAll(InFolder(request.directory, kDescriptionName));
+  const auto description = ReadAll(OpenInSet(InFolder(request.directory, kDescriptionName)));
   return description.index() == 0 ? ProfileOfDescription(std::get<0>(description)) : nullptr;
 }
 
@@ -118,7 +140,7 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   const Profile& profile = *FindProfile(request.profile);
   std::vector<SpeechFile> speech;
   for (const std::string& path : request.speech) {
-    const auto read = ReadAll(path);
+    const auto read = ReadAll(OpenInput(path));
     if (read.index() == 1) return Fail(err, std::get<1>(read), kExitUsage);
     const std::string& bytes = std::get<0>(read);
     speech.push_back({path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
@@ -160,7 +182,9 @@ int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
       return Fail(err, *error, kExitFileError);
     }
   }
-  if (const auto error = set.Publish()) return Fail(err, *error, kExitFileError);
+  if (const auto error = set.Publish(OldSetFiles(request.directory))) {
+    return Fail(err, *error, kExitFileError);
+  }
   return kExitOk;
 }
 
@@ -169,7 +193,7 @@ int PrintLimits(const LimitsRequest& request, std::ostream& out, std::ostream& e
 }
 
 int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& err) {
-  const auto manifest_input = OpenInput(InFolder(request.directory, kManifestName));
+  const auto manifest_input = OpenInSet(InFolder(request.directory, kManifestName));
   if (const auto* error = std::get_if<std::string>(&manifest_input)) {
     return Fail(err, *error, kExitUnreadable);
   }
