@@ -7,7 +7,6 @@
 
 #include "sequencer/key_table.h"
 #include "sequencer/start_tone.h"
-#include "ui/alt_typing.h"
 #include "ui/counter_accessibility.h"
 #include "ui/desktop_placement.h"
 #include "ui/frame_extents.h"
@@ -15,7 +14,6 @@
 #include "ui/menu_bar_focus.h"
 #include "ui/plain_message_box.h"
 #include "ui/radio_group_arrows.h"
-#include "ui/steady_caret.h"
 #include "ui/window_look.h"
 #include "ui_Unit1.h"
 
@@ -58,8 +56,6 @@ TForm1::TForm1(ClipPlayer& sound, QWidget* parent)
   WorkMenuBarFromKeyboard(ui_->MainMenu1);
   ClickOncePerKeyPress(*this);
   MoveThroughRadioGroupsWithArrows(*this);
-  TypeNothingWithAlt(ui_->Edit1);
-  SteadyCaretForLongText(ui_->Edit1);
   CentreOnDesktop();
 }
 

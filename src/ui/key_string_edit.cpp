@@ -58,6 +58,9 @@ bool Typeable(const QKeyEvent& key) {
       key.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier)) {
     return false;
   }
+  // On the classic desktop Alt with a character is a command (a menu's or a control's
+  // underlined letter), never typing; AltGr, which Qt does not report as Alt, types.
+  if (key.modifiers().testFlag(Qt::AltModifier) && c.isPrint()) return false;
   return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
          (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
 }
@@ -103,12 +106,6 @@ KeyStringEdit::KeyStringEdit(QWidget* parent) : QWidget(parent) {
   connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
           &KeyStringEdit::RestartBlinking);
   Relayout();  // the pointer and the input method ask where things show before any paint
-}
-
-// The steady caret gives the desktop's flash time back when the box is destroyed, by
-// then only a QWidget: that change must not reach this box's slot.
-KeyStringEdit::~KeyStringEdit() {
-  QObject::disconnect(QGuiApplication::styleHints(), nullptr, this, nullptr);
 }
 
 void KeyStringEdit::setText(const QString& text) {
@@ -758,10 +755,12 @@ void KeyStringEdit::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-// The caret shows at once after every change and move, then blinks as the desktop sets.
+// The caret shows at once after every change and move, then blinks as the desktop sets;
+// in a long text it stands still, since each blink repaints the box.
 void KeyStringEdit::RestartBlinking() {
   caret_shown_ = true;
-  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  const int flash =
+      text_.size() > kBlinkingCaretLimit ? 0 : QGuiApplication::styleHints()->cursorFlashTime();
   if (hasFocus() && flash > 0) {
     blink_.start(flash / 2, this);
   } else {

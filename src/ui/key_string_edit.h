@@ -22,6 +22,10 @@ class QStyleOptionFrame;
 
 namespace quimbel {
 
+// Above this many characters the caret stands still: a long key string costs nothing
+// at all while nothing changes.
+inline constexpr int kBlinkingCaretLimit = 1000;
+
 class KeyStringEdit : public QWidget {
   Q_OBJECT
 
@@ -29,7 +33,6 @@ class KeyStringEdit : public QWidget {
 
  public:
   explicit KeyStringEdit(QWidget* parent = nullptr);
-  ~KeyStringEdit() override;
 
   const QString& text() const { return text_; }
   // The program's change: caret at the end, nothing to undo; the same text changes nothing.

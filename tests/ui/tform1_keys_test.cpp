@@ -5,11 +5,24 @@
 
 #include "form_fixture.h"
 #include "sequencer/key_table.h"
-#include "ui/steady_caret.h"
 #include "ui/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;
+
+namespace {
+
+// The timer events a widget gets: its caret's blinks.
+struct TimerCount : QObject {
+  explicit TimerCount(QObject* watched) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Timer) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+}  // namespace
 
 class TForm1KeysTest : public QObject {
   Q_OBJECT
@@ -247,16 +260,25 @@ class TForm1KeysTest : public QObject {
     }
   }
 
-  // Each blink repaints the whole text: a long key string keeps its caret still.
+  // Each blink repaints the whole text: a long key string keeps its caret still, and the
+  // desktop's blinking is left as it is.
   void ALongKeyStringStopsTheCaretBlinking() {
     FormFixture f;
     QVERIFY(f.Ready());
     const int blinking = QGuiApplication::styleHints()->cursorFlashTime();
     QVERIFY(blinking > 0);
     auto* edit = f.Get<quimbel::KeyStringEdit>("Edit1");
+    edit->setFocus();
+    TimerCount blinks(edit);
+    const auto blinks_in_a_flash = [&] {
+      blinks.count = 0;
+      QTest::qWait(blinking);
+      return blinks.count;
+    };
     edit->setText(QString(quimbel::kBlinkingCaretLimit + 1, u'1'));
-    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    QCOMPARE(blinks_in_a_flash(), 0);
     QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(blinks_in_a_flash() > 0);
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), blinking);
   }
 
