@@ -14,7 +14,7 @@
 
 #include "sequencer/clip_player.h"
 #include "ui/Unit1.h"
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "sequencer/start_tone.h"
 #include "ui/counter_accessibility.h"
 #include "ui/desktop_placement.h"
-#include "ui/frame_extents.h"
-#include "ui/key_repeat_filter.h"
-#include "ui/menu_bar_focus.h"
-#include "ui/plain_message_box.h"
-#include "ui/radio_group_arrows.h"
-#include "ui/window_look.h"
+#include "ui/keyboard/key_repeat_filter.h"
+#include "ui/keyboard/menu_bar_focus.h"
+#include "ui/keyboard/radio_group_arrows.h"
+#include "ui/look/plain_message_box.h"
+#include "ui/look/window_look.h"
+#include "ui/x11/frame_extents.h"
 #include "ui_Unit1.h"
 
 namespace quimbel {

@@ -6,18 +6,18 @@
 #include <thread>
 #include <vector>
 
-#include "display_check.h"
-#include "font_configuration.h"
 #include "process/standard_streams.h"
 #include "sounds/deferred_clip_player.h"
 #include "sounds/pulse_clip_player.h"
 #include "ui/Unit1.h"
 #include "ui/application_title.h"
-#include "ui/program_icon.h"
+#include "ui/look/font_configuration.h"
+#include "ui/look/program_icon.h"
+#include "ui/look/window_fonts.h"
 #include "ui/qt_translations.h"
-#include "ui/window_class.h"
-#include "ui/window_fonts.h"
-#include "ui/window_manager_focus.h"
+#include "ui/x11/display_check.h"
+#include "ui/x11/window_class.h"
+#include "ui/x11/window_manager_focus.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "ui/counter_accessibility.h"
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 
 namespace quimbel {
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 
 namespace quimbel {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

@@ -8,7 +8,7 @@
 #include "support/recording_clip_player.h"
 #include "support/tform1_test_access.h"
 #include "ui/Unit1.h"
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 
 namespace quimbel {
 

@@ -1,6 +1,6 @@
 // A held key is one click, whatever the window system's repeat looks like on the way:
 // the filter is fed the key events X gives Qt, with the server's own key state.
-#include "ui/key_repeat_filter.h"
+#include "ui/keyboard/key_repeat_filter.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 #include <QMimeData>
 
 #include "form_fixture.h"
-#include "ui/window_fonts.h"
+#include "ui/look/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

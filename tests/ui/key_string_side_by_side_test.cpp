@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "ui/key_string_edit.h"
-#include "ui/window_fonts.h"
+#include "ui/key_string_box/key_string_edit.h"
+#include "ui/look/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::KeyStringEdit;

@@ -7,7 +7,7 @@
 
 #include "form_fixture.h"
 #include "support/key_string_edit_test_access.h"
-#include "ui/window_fonts.h"
+#include "ui/look/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

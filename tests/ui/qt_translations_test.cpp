@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "form_fixture.h"
-#include "ui/key_string_edit.h"
-#include "ui/window_fonts.h"
+#include "ui/key_string_box/key_string_edit.h"
+#include "ui/look/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "form_fixture.h"
+#include "ui/look/window_fonts.h"
 #include "ui/qt_translations.h"
-#include "ui/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

@@ -11,7 +11,7 @@
 #include <QStyleOptionGroupBox>
 
 #include "form_fixture.h"
-#include "ui/window_fonts.h"
+#include "ui/look/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

@@ -5,7 +5,7 @@
 
 #include "form_fixture.h"
 #include "sequencer/key_table.h"
-#include "ui/window_fonts.h"
+#include "ui/look/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

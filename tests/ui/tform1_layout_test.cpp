@@ -11,9 +11,9 @@
 
 #include "form_fixture.h"
 #include "ui/desktop_placement.h"
-#include "ui/program_icon.h"
-#include "ui/window_fonts.h"
-#include "ui/window_look.h"
+#include "ui/look/program_icon.h"
+#include "ui/look/window_fonts.h"
+#include "ui/look/window_look.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

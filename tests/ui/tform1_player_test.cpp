@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "form_fixture.h"
-#include "ui/window_fonts.h"
+#include "ui/look/window_fonts.h"
 #include "window_tests.h"
 
 using quimbel::FormFixture;

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <memory>
 
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 #include "ui/qt_timer.h"
 #include "window_tests.h"
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "ui/held_input.h"
-#include "ui/one_level_undo.h"
-#include "ui/x_selection_fetch.h"
+#include "ui/key_string_box/held_input.h"
+#include "ui/key_string_box/one_level_undo.h"
+#include "ui/x11/x_selection_fetch.h"
 
 class QMenu;
 class QStyleOptionFrame;

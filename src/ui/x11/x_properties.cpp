@@ -1,4 +1,4 @@
-#include "ui/x_properties.h"
+#include "ui/x11/x_properties.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ui/x_selection_fetch.h"
+#include "ui/x11/x_selection_fetch.h"
 
 #include <poll.h>
 #include <xcb/xcb.h>

@@ -1,12 +1,12 @@
-#include "ui/window_look.h"
+#include "ui/look/window_look.h"
 
 #include <QMap>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
-#include "ui/classic_style.h"
-#include "ui/window_fonts.h"
+#include "ui/look/classic_style.h"
+#include "ui/look/window_fonts.h"
 
 namespace quimbel {
 

@@ -1,4 +1,4 @@
-#include "ui/font_configuration.h"
+#include "ui/look/font_configuration.h"
 
 #if QUIMBEL_FONTCONFIG
 #include <fontconfig/fontconfig.h>

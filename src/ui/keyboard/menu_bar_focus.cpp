@@ -1,4 +1,4 @@
-#include "ui/menu_bar_focus.h"
+#include "ui/keyboard/menu_bar_focus.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 
 namespace quimbel {
 

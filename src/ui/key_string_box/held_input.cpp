@@ -1,4 +1,4 @@
-#include "ui/held_input.h"
+#include "ui/key_string_box/held_input.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

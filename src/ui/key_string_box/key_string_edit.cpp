@@ -1,4 +1,4 @@
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ui/key_string_accessibility.h"
+#include "ui/key_string_box/key_string_accessibility.h"
 
 namespace quimbel {
 

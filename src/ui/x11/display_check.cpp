@@ -1,4 +1,4 @@
-#include "display_check.h"
+#include "ui/x11/display_check.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,13 +1,13 @@
-#include "ui/plain_message_box.h"
+#include "ui/look/plain_message_box.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
 #include "ui/desktop_placement.h"
-#include "ui/frame_extents.h"
-#include "ui/window_class.h"
-#include "ui/window_fonts.h"
+#include "ui/look/window_fonts.h"
+#include "ui/x11/frame_extents.h"
+#include "ui/x11/window_class.h"
 
 namespace quimbel {
 

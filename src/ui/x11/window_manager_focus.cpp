@@ -1,4 +1,4 @@
-#include "ui/window_manager_focus.h"
+#include "ui/x11/window_manager_focus.h"
 
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "ui/x_properties.h"
+#include "ui/x11/x_properties.h"
 
 namespace quimbel {
 

@@ -1,4 +1,4 @@
-#include "ui/radio_group_arrows.h"
+#include "ui/keyboard/radio_group_arrows.h"
 
 #include <QKeyEvent>
 #include <QRadioButton>

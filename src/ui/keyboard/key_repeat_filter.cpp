@@ -1,4 +1,4 @@
-#include "ui/key_repeat_filter.h"
+#include "ui/keyboard/key_repeat_filter.h"
 
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>

@@ -1,9 +1,9 @@
-#include "ui/key_string_accessibility.h"
+#include "ui/key_string_box/key_string_accessibility.h"
 
 #include <QAccessibleWidget>
 #include <algorithm>
 
-#include "ui/key_string_edit.h"
+#include "ui/key_string_box/key_string_edit.h"
 
 namespace quimbel {
 

@@ -1,4 +1,4 @@
-#include "ui/window_fonts.h"
+#include "ui/look/window_fonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/window_class.h"
+#include "ui/x11/window_class.h"
 
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>

@@ -1,4 +1,4 @@
-#include "ui/one_level_undo.h"
+#include "ui/key_string_box/one_level_undo.h"
 
 namespace quimbel {
 

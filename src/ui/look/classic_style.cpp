@@ -1,4 +1,4 @@
-#include "ui/classic_style.h"
+#include "ui/look/classic_style.h"
 
 #include <qdrawutil.h>
 

@@ -1,4 +1,4 @@
-#include "ui/frame_extents.h"
+#include "ui/x11/frame_extents.h"
 
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/x_properties.h"
+#include "ui/x11/x_properties.h"
 
 namespace quimbel {
 

@@ -1,4 +1,4 @@
-#include "ui/program_icon.h"
+#include "ui/look/program_icon.h"
 
 #include <QDir>
 #include <QImage>
