@@ -13,13 +13,8 @@ quimbel=$1 report=$2 sink_recorder=$3 rounds=$4
 here=$(dirname "$0")
 . "$here/lib/prologue.sh"
 
-pulse_start || exit 1
-recording=$services_dir/sink.raw
-"$sink_recorder" "$recording" "$recording.t0" &
-services_pids+=("$!")
-sink_settle "$recording"
-xvfb_start || exit 1
-atspi_start || exit 1
+bench_start_recorded "$sink_recorder"
+atspi_start || bench_fail "the accessibility bus did not start"
 bench_open "$quimbel"
 form_click_sounds # off: only the player sounds
 form_click_100ms

@@ -14,13 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/prologue.sh"
 
 build=$(cd "$bin/../.." && pwd)
-pulse_start || exit 1
-recording=$services_dir/sink.raw
-"$build/tests/support/recording/sink_recorder" "$recording" "$recording.t0" &
-services_pids+=("$!")
-sink_settle "$recording"
-xvfb_start || exit 1
-atspi_start || exit 1
+bench_start_recorded "$build/tests/support/recording/sink_recorder"
+atspi_start || bench_fail "the accessibility bus did not start"
 "$build/tests/support/clipboard/clipboard_owner" >"$services_dir/owner" &
 on_exit+=("kill $!")
 for i in $(seq 300); do [ -s "$services_dir/owner" ] && break; sleep 0.1; done

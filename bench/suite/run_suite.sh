@@ -41,12 +41,7 @@ piece "a 10 MB paste, then \" OK \" and \"Stop\" on it, with a screen reader's b
 piece "\" OK \" on 16 keys and on 100,000 keys, with a screen reader's bus" \
   "$here/ok_heard.sh" "$quimbel" "$report" "$build/tests/support/recording/sink_recorder" "$clicks"
 
-pulse_start || exit 1
-xvfb_start || exit 1
-recording=$services_dir/sink.raw
-"$build/tests/support/recording/sink_recorder" "$recording" "$recording.t0" &
-services_pids+=("$!")
-sink_settle "$recording"
+bench_start_recorded "$build/tests/support/recording/sink_recorder"
 
 piece "timing as heard from the program" \
   "$here/program_timing.sh" "$quimbel" "$report" "$recording" "$gaps"

@@ -20,3 +20,14 @@ bench_fail() {
 
 # Opens the program $1 (form_open) or gives up.
 bench_open() { form_open "$1" || bench_fail "the window did not open"; }
+
+# Starts a private sound server, its sink recorded by SINK_RECORDER ($1) into
+# $recording from now on, and a display; gives up when one does not start.
+bench_start_recorded() {
+  pulse_start || bench_fail "PulseAudio did not start"
+  recording=$services_dir/sink.raw
+  "$1" "$recording" "$recording.t0" &
+  services_pids+=("$!")
+  sink_settle "$recording"
+  xvfb_start || bench_fail "Xvfb did not start"
+}
