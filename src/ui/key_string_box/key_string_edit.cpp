@@ -16,8 +16,8 @@
 #include <QStyleOptionFrame>
 #include <QTextBoundaryFinder>
 #include <algorithm>
-#include <iterator>
 
+#include "ui/key_string_box/key_actions.h"
 #include "ui/key_string_box/key_string_accessibility.h"
 
 namespace quimbel {
@@ -465,67 +465,8 @@ QRect KeyStringEdit::characterRect(int position) const {
 }
 
 void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
-  const auto is = [event](QKeySequence::StandardKey key) { return event->matches(key); };
-  const bool forward_is_right = Direction() == Qt::LeftToRight;
-  // The arrow steps: by character or word, moving or selecting; "next" is rightwards in
-  // left-to-right text.
-  struct Step {
-    QKeySequence::StandardKey key;
-    bool next, word, select;
-  };
-  static constexpr Step kSteps[] = {
-      {QKeySequence::MoveToNextChar, true, false, false},
-      {QKeySequence::MoveToPreviousChar, false, false, false},
-      {QKeySequence::SelectNextChar, true, false, true},
-      {QKeySequence::SelectPreviousChar, false, false, true},
-      {QKeySequence::MoveToNextWord, true, true, false},
-      {QKeySequence::MoveToPreviousWord, false, true, false},
-      {QKeySequence::SelectNextWord, true, true, true},
-      {QKeySequence::SelectPreviousWord, false, true, true},
-  };
-  const auto step = std::find_if(std::begin(kSteps), std::end(kSteps),
-                                 [&](const Step& candidate) { return is(candidate.key); });
-  if (is(QKeySequence::Undo)) {
-    undo();
-  } else if (is(QKeySequence::Redo)) {
-    redo();
-  } else if (is(QKeySequence::SelectAll)) {
-    selectAll();
-  } else if (is(QKeySequence::Copy)) {
-    copy();
-  } else if (is(QKeySequence::Paste)) {
-    paste();
-  } else if (is(QKeySequence::Cut)) {
-    cut();
-  } else if (is(QKeySequence::DeleteEndOfLine)) {
-    Replace(caret_, static_cast<int>(text_.size()), {}, caret_, By::User);
-  } else if (is(QKeySequence::MoveToStartOfLine) || is(QKeySequence::MoveToStartOfBlock)) {
-    MoveTo(0, false);
-  } else if (is(QKeySequence::MoveToEndOfLine) || is(QKeySequence::MoveToEndOfBlock)) {
-    MoveTo(static_cast<int>(text_.size()), false);
-  } else if (is(QKeySequence::SelectStartOfLine) || is(QKeySequence::SelectStartOfBlock)) {
-    MoveTo(0, true);
-  } else if (is(QKeySequence::SelectEndOfLine) || is(QKeySequence::SelectEndOfBlock)) {
-    MoveTo(static_cast<int>(text_.size()), true);
-  } else if (step != std::end(kSteps)) {
-    const bool onwards = step->next == forward_is_right;
-    // Without Shift, a character step from a selection goes to its end on that side.
-    if (!step->word && !step->select && hasSelectedText()) {
-      MoveTo(onwards ? selectionEnd() : selectionStart(), false);
-    } else {
-      MoveTo(onwards ? NextPlace(caret_, step->word) : PreviousPlace(caret_, step->word),
-             step->select);
-    }
-  } else if (is(QKeySequence::Delete)) {
-    del();
-  } else if (is(QKeySequence::DeleteEndOfWord)) {
-    // The selection grown from the caret by a word, then taken, as QLineEdit does: the
-    // character after the caret if that leaves none.
-    MoveTo(NextPlace(caret_, true), true);
-    del();
-  } else if (is(QKeySequence::DeleteStartOfWord)) {
-    MoveTo(PreviousPlace(caret_, true), true);
-    if (hasSelectedText()) del();
+  if (const std::optional<KeyAction> action = KeyActionFor(*event)) {
+    Do(*action);
   } else if (event->key() == Qt::Key_Backspace &&
              (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
     // Backwards by one code point, not a whole grapheme: a combining mark typed by
@@ -548,22 +489,80 @@ void KeyStringEdit::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+void KeyStringEdit::Do(KeyAction action) {
+  const int end = static_cast<int>(text_.size());
+  switch (action) {
+    case KeyAction::Undo:
+      return undo();
+    case KeyAction::Redo:
+      return redo();
+    case KeyAction::SelectAll:
+      return selectAll();
+    case KeyAction::Copy:
+      return copy();
+    case KeyAction::Paste:
+      return paste();
+    case KeyAction::Cut:
+      return cut();
+    case KeyAction::DeleteToEnd:
+      return Replace(caret_, end, {}, caret_, By::User);
+    case KeyAction::ToStart:
+      return MoveTo(0, false);
+    case KeyAction::ToEnd:
+      return MoveTo(end, false);
+    case KeyAction::SelectToStart:
+      return MoveTo(0, true);
+    case KeyAction::SelectToEnd:
+      return MoveTo(end, true);
+    case KeyAction::NextCharacter:
+      return Step(true, false, false);
+    case KeyAction::PreviousCharacter:
+      return Step(false, false, false);
+    case KeyAction::SelectNextCharacter:
+      return Step(true, false, true);
+    case KeyAction::SelectPreviousCharacter:
+      return Step(false, false, true);
+    case KeyAction::NextWord:
+      return Step(true, true, false);
+    case KeyAction::PreviousWord:
+      return Step(false, true, false);
+    case KeyAction::SelectNextWord:
+      return Step(true, true, true);
+    case KeyAction::SelectPreviousWord:
+      return Step(false, true, true);
+    case KeyAction::Delete:
+      return del();
+    case KeyAction::DeleteWordAfter:
+      // The selection grown from the caret by a word, then taken, as QLineEdit does: the
+      // character after the caret if that leaves none.
+      MoveTo(NextPlace(caret_, true), true);
+      return del();
+    case KeyAction::DeleteWordBefore:
+      MoveTo(PreviousPlace(caret_, true), true);
+      if (hasSelectedText()) del();
+      return;
+  }
+}
+
+// An arrow step by character or word, moving or selecting; "next" is rightwards in
+// left-to-right text.
+void KeyStringEdit::Step(bool next, bool word, bool select) {
+  const bool onwards = next == (Direction() == Qt::LeftToRight);
+  // Without Shift, a character step from a selection goes to its end on that side.
+  if (!word && !select && hasSelectedText()) {
+    MoveTo(onwards ? selectionEnd() : selectionStart(), false);
+  } else {
+    MoveTo(onwards ? NextPlace(caret_, word) : PreviousPlace(caret_, word), select);
+  }
+}
+
 bool KeyStringEdit::event(QEvent* event) {
   // The keys the box takes beat the window's shortcuts, as in QLineEdit.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
-    for (const auto standard : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
-                                QKeySequence::Redo, QKeySequence::Undo, QKeySequence::SelectAll,
-                                QKeySequence::Delete, QKeySequence::MoveToNextWord,
-                                QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfLine,
-                                QKeySequence::MoveToEndOfLine, QKeySequence::SelectNextWord,
-                                QKeySequence::SelectPreviousWord, QKeySequence::SelectStartOfLine,
-                                QKeySequence::SelectEndOfLine, QKeySequence::DeleteStartOfWord,
-                                QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine}) {
-      if (key->matches(standard)) {
-        key->accept();
-        return true;
-      }
+    if (KeyActionFor(*key)) {
+      key->accept();
+      return true;
     }
     if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier ||
         key->modifiers() == Qt::KeypadModifier) {

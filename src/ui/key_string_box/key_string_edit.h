@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/key_string_box/held_input.h"
+#include "ui/key_string_box/key_actions.h"
 #include "ui/key_string_box/one_level_undo.h"
 #include "ui/x11/x_selection_fetch.h"
 
@@ -101,6 +102,8 @@ class KeyStringEdit : public QWidget {
   // Replaces [start, end) by `with`, the caret and anchor then at `caret`.
   void Replace(int start, int end, const QString& with, int caret, By by);
   void SetText(QString text, int anchor, int caret, By by);
+  void Do(KeyAction action);
+  void Step(bool next, bool word, bool select);
   void MoveTo(int position, bool extend);
   void Select(int anchor, int caret);
   void CommitComposition();
