@@ -9,6 +9,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libpulse-dev libxcb1-dev libfontconfig-dev fonts-wine qt6-translations-l10n
+  libsndfile1-dev
 )
 build_packages=(
   "${run_packages[@]}"

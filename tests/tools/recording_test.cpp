@@ -3,10 +3,16 @@
 #include "tools/testset/recording.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tools/write_all.h"
 
 namespace quimbel::testset {
 namespace {
@@ -112,6 +118,9 @@ TEST(Recording, ReadsTheCommonLayoutsAndMixesTheChannelsDown) {
        8000,
        {5, 6}},
       {"an odd byte at the end", Wav(Fmt(1, 1, 8000, 16), Samples({5, 6}, 2), false, 3), 8000, {5}},
+      // As other tools read them: to where the file ends.
+      {"cut short", Wav(Fmt(1, 1, 8000, 16), Samples({1}, 2), false, 400), 8000, {1}},
+      {"12-bit in 16", Wav(Fmt(1, 1, 8000, 12), Samples({16}, 2)), 8000, {16}},
   };
   for (const auto& row : table) {
     const auto read = ReadRecording(row.wav);
@@ -129,25 +138,104 @@ TEST(Recording, RefusesWhatItCannotReadInOneLine) {
     Bytes bytes;
     std::string reason;
   } table[] = {
-      {"not WAV", {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "not a RIFF WAVE file"},
-      {"MP3 in WAV", Wav(Fmt(0x55, 1, 8000, 0), Samples({1}, 2)), "coded (WAV format 85)"},
-      {"ADPCM, extensible", Wav(Fmt(2, 1, 8000, 4, true), Samples({1}, 2)), "WAV format 2"},
-      {"12-bit", Wav(Fmt(1, 1, 8000, 12), Samples({1}, 2)), "samples of 12 bits"},
-      {"16-bit float", Wav(Fmt(3, 1, 8000, 16), Samples({1}, 2)), "samples of 16 bits"},
+      {"not WAV", {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "not a WAV file it reads"},
+      {"MP3 in WAV", Wav(Fmt(0x55, 1, 8000, 0), Samples({1}, 2)), "libsndfile: "},
+      {"ADPCM, extensible", Wav(Fmt(2, 1, 8000, 4, true), Samples({1}, 2)), "libsndfile: "},
+      {"16-bit float", Wav(Fmt(3, 1, 8000, 16), Samples({1}, 2)), "libsndfile: "},
       {"too low a rate", Wav(Fmt(1, 1, 4000, 16), Samples({1}, 2)), "a rate of 4000 Hz"},
-      {"no channels", Wav(Fmt(1, 0, 8000, 16), Samples({1}, 2)), "no channels"},
-      {"data first", Wav({}, Samples({1}, 2)), "no fmt chunk before the data"},
-      {"cut short", Wav(Fmt(1, 1, 8000, 16), Samples({1}, 2), false, 400), "ends inside"},
-      {"no data", no_data, "no data chunk"},
+      {"no channels", Wav(Fmt(1, 0, 8000, 16), Samples({1}, 2)), "Channel count is zero"},
+      {"data first", Wav({}, Samples({1}, 2)), "No 'data' chunk"},
+      {"no data", no_data, "No 'data' chunk"},
+  };
+  for (const auto& row : table) {
+    const auto read = ReadRecording(row.bytes);
+    EXPECT_TRUE(std::holds_alternative<std::string>(read)) << row.what;
+    if (!std::holds_alternative<std::string>(read)) continue;
+    const std::string& error = std::get<std::string>(read);
+    EXPECT_NE(error.find(row.reason), std::string::npos) << row.what << ": " << error;
+    EXPECT_NE(error.find(kRecordingFormats), std::string::npos) << row.what << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << row.what;
+  }
+}
+
+// What a sound editor leaves in a float file or a header it got wrong: refused, saying
+// what is wrong, not read as sound.
+TEST(Recording, RefusesSamplesThatAreNoNumberAndAbsurdChannels) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* what;
+    Bytes bytes;
+    std::string reason;
+  } table[] = {
+      {"NaN", Wav(Fmt(3, 1, 8000, 32), Floats({0.5f, nan})),
+       "a sample that is not a number (NaN) at 0.000 s, channel 1"},
+      {"+Inf in the second channel", Wav(Fmt(3, 2, 8000, 32), Floats({0.5f, 0.5f, 0.f, inf})),
+       "an infinite sample at 0.000 s, channel 2"},
+      {"-Inf, 64-bit",
+       Wav(Fmt(3, 1, 8000, 64), Doubles({-std::numeric_limits<double>::infinity()})),
+       "an infinite sample"},
+      {"finite, but past any double once mixed", Wav(Fmt(3, 2, 8000, 64), Doubles({1e308, 1e308})),
+       "a sample too large to mix"},
+      {"65535 channels", Wav(Fmt(1, 65535, 8000, 16), Samples({1}, 2)), "channels"},
   };
   for (const auto& row : table) {
     const auto read = ReadRecording(row.bytes);
     ASSERT_TRUE(std::holds_alternative<std::string>(read)) << row.what;
     const std::string& error = std::get<std::string>(read);
     EXPECT_NE(error.find(row.reason), std::string::npos) << row.what << ": " << error;
-    EXPECT_NE(error.find(kRecordingFormats), std::string::npos) << row.what << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << row.what;
   }
+}
+
+// A block at a time, however long: the blocks together are the recording.
+TEST(Recording, IsReadABlockAtATime) {
+  std::vector<std::int16_t> values(100000);
+  for (std::size_t n = 0; n < values.size(); ++n) values[n] = static_cast<std::int16_t>(n * 7);
+  Bytes data;
+  for (const std::int16_t v : values) Put(data, static_cast<std::uint16_t>(v), 2);
+  const Bytes wav = Wav(Fmt(1, 1, 8000, 16), data);
+  auto opened = RecordingReader::Open(wav);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<RecordingReader>>(opened));
+  RecordingReader& reader = *std::get<std::unique_ptr<RecordingReader>>(opened);
+  std::vector<double> all;
+  std::size_t blocks = 0;
+  for (;;) {
+    const auto block = reader.Next();
+    ASSERT_TRUE(std::holds_alternative<std::span<const double>>(block));
+    const auto samples = std::get<std::span<const double>>(block);
+    if (samples.empty()) break;
+    ++blocks;
+    all.insert(all.end(), samples.begin(), samples.end());
+  }
+  EXPECT_GT(blocks, 1U);
+  EXPECT_EQ(all, std::vector<double>(values.begin(), values.end()));
+}
+
+// A stream that never ends, as a WAV header of unknown size on a pipe: refused at the
+// stated length, not read until memory runs out.
+TEST(Recording, RefusesAStreamThatNeverEnds) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  std::thread writer([fd = pipe_ends[1]] {
+    // The reader's going is EPIPE here, not a signal that ends the test.
+    sigset_t pipe_signal;
+    ::sigemptyset(&pipe_signal);
+    ::sigaddset(&pipe_signal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    Bytes head = Wav(Fmt(1, 1, 8000, 16), {}, false, 0xFFFFFFFF);
+    Bytes silence(1 << 16, 0);
+    if (WriteAll(fd, head) != 0) return ::close(fd);
+    while (WriteAll(fd, silence) == 0) {
+    }
+    return ::close(fd);
+  });
+  const auto read = ReadRecording(pipe_ends[0]);
+  ::close(pipe_ends[0]);
+  writer.join();
+  ASSERT_TRUE(std::holds_alternative<std::string>(read));
+  EXPECT_NE(std::get<std::string>(read).find("longer than 2 hours"), std::string::npos)
+      << std::get<std::string>(read);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
 
 namespace quimbel::testset {
 namespace {
@@ -133,6 +136,24 @@ TEST(SweepPlot, EscapesTextAndWritesOnlyNumbersForEmptyOrSinglePanels) {
   EXPECT_NE(svg.find("a &lt; b &amp; &quot;c&quot;"), std::string::npos);
   EXPECT_NE(svg.find("Q&amp;A"), std::string::npos);
   for (const char* bad : {"nan", "inf", "Q&A"}) EXPECT_EQ(svg.find(bad), std::string::npos) << bad;
+}
+
+// A decoder output named in Latin-1 or with control characters: the picture is still
+// XML that xmllint takes, the bytes shown as messages show them.
+TEST(SweepPlot, IsValidXmlForAnyTitle) {
+  const std::vector<SweepPanel> panels{{"level", "dB", {At(1, 0), At(2, 1)}, {}, {}}};
+  const std::string title =
+      "d\xe9"
+      "codeur\x01\x1b[2J \xff\xfe caf\xc3\xa9 \xed\xa0\x80";
+  const std::string svg = SweepPlotSvg(title, panels);
+  EXPECT_NE(svg.find("d\\xe9codeur\\x01\\x1b[2J \\xff\\xfe caf\xc3\xa9 \\xed\\xa0\\x80"),
+            std::string::npos)
+      << svg;
+  const quimbel::testing::TestFolder folder;
+  const auto file = folder.Path() / "plot.svg";
+  quimbel::testing::PutFile(file, svg);
+  const std::string check = "xmllint --noout '" + file.string() + "' 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0) << "xmllint refuses the picture";
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(SpeechSet, RefusesARecordingItCannotReadInOneLineAndWritesNothing) {
       Render({"testset", set.string(), "--speech", mono_.string(), "--speech", text.string()});
   EXPECT_EQ(ending.code, 2);
   ExpectOneLine(ending.err, "quimbel-render", "notes.wav");
-  EXPECT_NE(ending.err.find("not a RIFF WAVE file"), std::string::npos) << ending.err;
+  EXPECT_NE(ending.err.find("not a WAV file it reads"), std::string::npos) << ending.err;
   EXPECT_TRUE(fs::is_empty(set));
 }
 

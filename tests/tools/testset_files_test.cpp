@@ -543,6 +543,36 @@ TEST_F(TestSetProgram, ScoreReadsALongOutputInBoundedMemory) {
   EXPECT_LT(ending.peak_kib, 64 * 1024);
 }
 
+// Inputs that cannot be used as asked: exit status 2 and one line, before anything is
+// written; a speech file that never ends is not read until memory runs out.
+TEST_F(TestSetProgram, RefusesWhatItCannotUseInOneLine) {
+  const fs::path folder = Folder("set");
+  ASSERT_EQ(Run({"testset", folder.string()}).status, 0);
+  std::ofstream(root_ / "decoded.csv") << DecodedAsExpected(Manifest(folder), false);
+  const fs::path other = Folder("other");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;
+  } table[] = {
+      {"speech that never ends",
+       {"testset", other.string(), "--speech", "/dev/zero"},
+       "'/dev/zero': refused (read: WAV"},
+      {"a plot into the report",
+       {"score", folder.string(), (root_ / "decoded.csv").string(), "--plot", "-"},
+       "--plot - would mix the picture into the score"},
+  };
+  for (const auto& row : table) {
+    const Outcome outcome = Run(row.args);
+    EXPECT_EQ(outcome.status, 2) << row.name << ": " << outcome.err;
+    EXPECT_TRUE(outcome.out.empty()) << row.name;
+    EXPECT_TRUE(outcome.err.starts_with("quimbel-render: ")) << row.name << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find(row.error), std::string::npos) << row.name << ": " << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << row.name << ": " << outcome.err;
+  }
+  EXPECT_TRUE(fs::is_empty(other));
+}
+
 TEST_F(TestSetProgram, TestSetNamesAMissingFolder) {
   const Outcome outcome = Run({"testset", (root_ / "missing").string()});
   EXPECT_EQ(outcome.status, 1);

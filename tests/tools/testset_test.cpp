@@ -227,6 +227,17 @@ TEST(Manifest, RoundTripsEveryCase) {
                   48000,
                   14400,
                   {4800, 14000}});
+  // A --speech file named with line breaks, which a manifest row carries quoted.
+  rows.push_back({"speech-01-001.wav",
+                  "",
+                  Impairment::TalkOff,
+                  "speech, a\nb\rc.wav",
+                  "9.5",
+                  "s",
+                  {""},
+                  48000,
+                  456000,
+                  {}});
   const std::string text = ManifestText(rows);
   LineReader lines(text, "manifest.csv");
   const auto read = ReadManifest(lines);
@@ -270,6 +281,13 @@ TEST(Manifest, NamesTheLineAtFault) {
       {header + "a.wav,1,tone,p,1,ms,1,0,2400,800\n", "line 2: the rate '0'"},
       {header + "a.wav,1,tone,p,1,ms,1,8000,-1,800\n", "line 2: the length '-1'"},
       {header + "a.wav,1,tone,p,1,ms,1,8000,2400,800 x\n", "line 2: the tone starts '800 x'"},
+      // Numbers out of a WAV file's range, refused before any arithmetic on them.
+      {header + "a.wav,1,tone,p,1,ms,1,8000,4611686018427387904,800\n",
+       "line 2: the length '4611686018427387904'"},
+      {header + "a.wav,1,tone,p,1,ms,1,1073741824,2400,800\n", "line 2: the rate '1073741824'"},
+      {header + "a.wav,1,tone,p,nan,ms,1" + end, "line 2: the value 'nan' is not a number"},
+      {header + "a.wav,1,tone,p,-inf,ms,1" + end, "line 2: the value '-inf' is not a number"},
+      {header + "a.wav,1,tone,\"p\n,1,ms,1" + end, "line 3: not 10 fields"},
   };
   for (const auto& row : table) {
     LineReader lines(row.text, "manifest.csv");
@@ -337,6 +355,18 @@ TEST(Scorer, TellsFalseAcceptsFalseRejectsSplitAndWrongKeysApart) {
     EXPECT_EQ(FaultOf(row.outcomes, row.sent, row.decoded), row.fault)
         << row.sent << " decoded as " << row.decoded.value_or("(no line)");
   }
+}
+
+// A hostile name in a manifest reaches the terminal escaped, as messages show names.
+TEST(Scorer, EscapesTheNamesOfMissedFiles) {
+  const std::vector<ManifestRow> manifest{
+      Row("\x1b]0;owned\x07\x1b[2J.wav", "1", Impairment::Keys, {"1"}),
+      Row("plain.wav", "2", Impairment::Keys, {"2"})};
+  const std::string report = ScoreReport(ScoreDecoder(manifest, {}));
+  EXPECT_EQ(report.find('\x1b'), std::string::npos) << report;
+  EXPECT_NE(report.find("  '\\x1b]0;owned\\x07\\x1b[2J.wav': expected 1"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("  plain.wav: expected 2"), std::string::npos) << report;
 }
 
 std::variant<DecodedKeys, std::string> Decoded(std::string_view text) {

@@ -7,7 +7,7 @@ std::string CsvLine(std::span<const std::string> fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
     const std::string& field = fields[i];
-    if (field.find_first_of(",\"") == std::string::npos) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
       line += field;
       continue;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -10,12 +11,15 @@
 #include "tools/quoted.h"
 #include "tools/testset/csv.h"
 #include "tools/testset/synthesis.h"
+#include "tools/wav_header.h"
 
 namespace quimbel::testset {
 
 namespace {
 
 constexpr std::size_t kColumns = 10;
+// The highest rate a manifest may give: that of the fastest recordings read.
+constexpr std::int64_t kHighestManifestRate = 384000;
 
 std::optional<std::vector<std::string>> ParseExpected(std::string_view text) {
   std::vector<std::string> outcomes;
@@ -41,6 +45,14 @@ std::optional<std::int64_t> Count(std::string_view text) {
     return std::nullopt;
   }
   return value;
+}
+
+// Empty, where nothing is swept, or a finite number that a plot can place.
+bool IsValue(std::string_view text) {
+  if (text.empty()) return true;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 std::optional<std::vector<std::int64_t>> Counts(std::string_view text) {
@@ -125,7 +137,17 @@ std::variant<std::vector<ManifestRow>, std::string> ReadManifest(LineReader& lin
     const auto line = lines.Next();
     if (const auto* error = std::get_if<std::string>(&line)) return *error;
     if (std::holds_alternative<LineReader::End>(line)) return rows;
-    const auto fields = CsvFields(std::get<std::string_view>(line));
+    // A quoted field may hold line breaks; the row is bounded as a line is.
+    std::string row(std::get<std::string_view>(line));
+    auto fields = CsvFields(row);
+    while (!fields && row.size() <= LineReader::kLongestLine) {
+      const auto more = lines.Next();
+      if (const auto* error = std::get_if<std::string>(&more)) return *error;
+      if (std::holds_alternative<LineReader::End>(more)) break;
+      row += "\n";
+      row += std::get<std::string_view>(more);
+      fields = CsvFields(row);
+    }
     if (!fields || fields->size() != kColumns) {
       return lines.Where() + "not " + std::to_string(kColumns) + " fields";
     }
@@ -138,15 +160,19 @@ std::variant<std::vector<ManifestRow>, std::string> ReadManifest(LineReader& lin
       return lines.Where() + "the keys " + Quoted(f[1]) + " are not DTMF keys";
     const auto impairment = ImpairmentNamed(f[2]);
     if (!impairment) return lines.Where() + "unknown impairment " + Quoted(f[2]);
+    if (!IsValue(f[4])) return lines.Where() + "the value " + Quoted(f[4]) + " is not a number";
     auto outcomes = ParseExpected(f[6]);
     if (!outcomes)
       return lines.Where() + "the expected result " + Quoted(f[6]) + " is not keys or reject";
     const auto rate = Count(f[7]);
-    if (!rate || *rate == 0 || *rate > std::numeric_limits<int>::max()) {
+    if (!rate || *rate == 0 || *rate > kHighestManifestRate) {
       return lines.Where() + "the rate " + Quoted(f[7]) + " is not a number of hertz";
     }
     const auto samples = Count(f[8]);
-    if (!samples) return lines.Where() + "the length " + Quoted(f[8]) + " is not a count";
+    if (!samples || *samples > kMostWavSamples) {
+      return lines.Where() + "the length " + Quoted(f[8]) +
+             " is not a count of samples of a WAV file";
+    }
     auto starts = Counts(f[9]);
     if (!starts) {
       return lines.Where() + "the tone starts " + Quoted(f[9]) + " are not sample counts";

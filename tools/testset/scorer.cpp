@@ -148,6 +148,17 @@ Score ScoreDecoder(std::span<const ManifestRow> manifest, const DecodedKeys& dec
   return score;
 }
 
+namespace {
+
+// A file's name as it is where it is printable, else escaped as messages escape it.
+std::string Shown(const std::string& file) {
+  const bool printable =
+      std::all_of(file.begin(), file.end(), [](char c) { return c >= ' ' && c <= '~'; });
+  return printable ? file : Quoted(file);
+}
+
+}  // namespace
+
 ImpairmentScore Total(const Score& score) {
   ImpairmentScore all;
   for (const ImpairmentScore& s : score.impairments) {
@@ -170,7 +181,8 @@ std::string ScoreReport(const Score& score) {
   report += "\nMissed " + std::to_string(score.misses.size()) + ":\n";
   for (const Miss& miss : score.misses) {
     const std::string fault = miss.decoded ? std::string(FaultName(miss.fault)) + ", " : "";
-    report += "  " + miss.file + ": " + fault + "expected " + Alternatives(miss.outcomes) + ", ";
+    report +=
+        "  " + Shown(miss.file) + ": " + fault + "expected " + Alternatives(miss.outcomes) + ", ";
     if (!miss.decoded) {
       report += "no line in the decoder output\n";
     } else if (miss.decoded->empty()) {

@@ -80,7 +80,7 @@ std::variant<std::vector<TestCase>, std::string> SpeechCases(std::span<const Spe
                                                              int rate) {
   std::vector<Speech> recordings;
   for (const SpeechFile& file : files) {
-    const auto read = ReadRecording(file.bytes);
+    const auto read = ReadRecording(file.fd);
     if (const auto* refusal = std::get_if<std::string>(&read)) {
       return Quoted(file.name) + ": " + *refusal;
     }

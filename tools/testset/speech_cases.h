@@ -20,10 +20,10 @@ inline constexpr double kShortestPieceSeconds = 1;
 // Talk-down: this many pieces, each with one key under it at each speech-to-tone ratio.
 inline constexpr std::size_t kTalkDownPieces = 4;
 
-// One recording as read from its file: its name for the manifest, and its bytes.
+// One recording: its name for the manifest, and its file open for reading (not owned).
 struct SpeechFile {
   std::string name;
-  std::vector<std::uint8_t> bytes;
+  int fd = -1;
 };
 
 // The talk-off pieces of every recording, then the talk-down cases, at `rate`; or a

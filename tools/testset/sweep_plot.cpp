@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "tools/utf8.h"
 
 namespace quimbel::testset {
 
@@ -35,10 +38,38 @@ std::string Number(double value) {
 // Pixels, to a tenth.
 std::string Px(double value) { return Number(std::round(value * 10) / 10); }
 
+// A code point that XML 1.0 allows in a text.
+bool IsXmlCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// How many bytes the UTF-8 sequence at the start of `text` takes, if it is one well
+// formed character that XML allows; 0 otherwise.
+std::size_t XmlCharacterBytes(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (length > text.size()) return 0;
+  const auto decoded = DecodeUtf8(text.substr(0, length));
+  const auto* code_points = std::get_if<std::u32string>(&decoded);
+  return code_points && code_points->size() == 1 && IsXmlCharacter(code_points->front()) ? length
+                                                                                         : 0;
+}
+
+// The text as XML character data; a byte that is not part of a character XML allows
+// (a control character, Latin-1) is shown as \xNN, as messages show it.
 std::string Escaped(std::string_view text) {
   std::string out;
-  for (const char c : text) {
-    switch (c) {
+  while (!text.empty()) {
+    const std::size_t bytes = XmlCharacterBytes(text);
+    if (bytes == 0) {
+      char shown[8];
+      std::snprintf(shown, sizeof shown, "\\x%02x", static_cast<unsigned char>(text.front()));
+      out += shown;
+      text.remove_prefix(1);
+      continue;
+    }
+    switch (text.front()) {
       case '&':
         out += "&amp;";
         break;
@@ -52,8 +83,9 @@ std::string Escaped(std::string_view text) {
         out += "&quot;";
         break;
       default:
-        out += c;
+        out.append(text.substr(0, bytes));
     }
+    text.remove_prefix(bytes);
   }
   return out;
 }

@@ -138,19 +138,30 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 // All or none: the set is made apart and put in place in one step, the manifest last.
 int WriteTestSet(const TestSetRequest& request, std::ostream& err) {
   const Profile& profile = *FindProfile(request.profile);
+  // Read a block at a time as the cases are built.
   std::vector<SpeechFile> speech;
+  std::vector<Input> speech_files;
+  const auto close_speech = [&] {
+    for (const Input& file : speech_files) {
+      if (file.owned) ::close(file.fd);
+    }
+    speech_files.clear();
+  };
   for (const std::string& path : request.speech) {
-    const auto read = ReadAll(OpenInput(path));
-    if (read.index() == 1) return Fail(err, std::get<1>(read), kExitUsage);
-    const std::string& bytes = std::get<0>(read);
-    speech.push_back({path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    const auto input = OpenInput(path);
+    if (const auto* error = std::get_if<std::string>(&input)) {
+      close_speech();
+      return Fail(err, *error, kExitUsage);
+    }
+    speech_files.push_back(std::get<Input>(input));
+    speech.push_back({path, speech_files.back().fd});
   }
   auto built = SetCases(request, speech);
+  close_speech();
   if (const auto* refusal = std::get_if<std::string>(&built)) {
     return Fail(err, *refusal, kExitUsage);
   }
   const std::vector<TestCase> cases = std::move(std::get<std::vector<TestCase>>(built));
-  speech.clear();
   std::vector<std::string> names;
   for (const TestCase& test_case : cases) names.push_back(test_case.file);
   names.emplace_back(kDescriptionName);
@@ -193,6 +204,11 @@ int PrintLimits(const LimitsRequest& request, std::ostream& out, std::ostream& e
 }
 
 int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& err) {
+  if (request.plot == "-") {
+    return Fail(err,
+                "--plot - would mix the picture into the score on standard output: name a file",
+                kExitUsage);
+  }
   const auto manifest_input = OpenInSet(InFolder(request.directory, kManifestName));
   if (const auto* error = std::get_if<std::string>(&manifest_input)) {
     return Fail(err, *error, kExitUnreadable);
