@@ -13,7 +13,9 @@
 #include "sounds/wav_format.h"
 #include "tools/output_file.h"
 #include "tools/quoted.h"
+#include "tools/script_file.h"
 #include "tools/sequence_renderer.h"
+#include "tools/session_renderer.h"
 #include "tools/testset/testset_commands.h"
 #include "tools/wav_header.h"
 
@@ -92,18 +94,45 @@ std::string Duration(std::int64_t samples) {
          std::to_string(seconds % 60) + " s";
 }
 
+int TooLong(std::ostream& err) {
+  err << "quimbel-render: the rendering would be longer than a WAV file holds (at most "
+      << Duration(kMostWavSamples) << " of sound)\n";
+  return kExitUsage;
+}
+
 int WriteSequence(const SequenceRequest& request, std::ostream& err) {
   // The header gives the length before the first sample, and the format's size fields
   // bound it: a rendering too long is refused before anything is opened.
   const auto length = MeasureSequence(request.keys, request.tone, request.passes, kMostWavSamples);
-  if (!length) {
-    err << "quimbel-render: the rendering would be longer than a WAV file holds (at most "
-        << Duration(kMostWavSamples) << " of sound)\n";
-    return kExitUsage;
-  }
+  if (!length) return TooLong(err);
   return WriteOutput(request.output, request.force, err, [&](OutputFile& file) {
     file.Write(WavHeader(*length));
     RenderSequence(request.keys, request.tone, request.passes, file);
+  });
+}
+
+int WriteSession(const SessionRequest& request, std::ostream& err) {
+  const auto text = ReadScriptFile(request.script);
+  if (const auto* error = std::get_if<ScriptFileError>(&text)) {
+    return FileError(err, error->message);
+  }
+  const auto actions =
+      ReadSessionScript(std::get<std::string>(text), kMostWavSamples / kSamplesPerMs);
+  if (const auto* error = std::get_if<ScriptError>(&actions)) {
+    err << "quimbel-render: " << Quoted(request.script) << ", " << error->message << "\n";
+    return kExitUsage;
+  }
+  const auto& session = std::get<std::vector<SessionAction>>(actions);
+  const auto length = MeasureSession(session, kMostWavSamples);
+  if (const auto* refusal = std::get_if<SessionRefusal>(&length)) {
+    if (*refusal == SessionRefusal::TooLong) return TooLong(err);
+    err << "quimbel-render: the session never ends: after its last line the player repeats "
+           "the key string for ever (end it with stop or repeat off)\n";
+    return kExitUsage;
+  }
+  return WriteOutput(request.output, request.force, err, [&](OutputFile& file) {
+    file.Write(WavHeader(std::get<std::int64_t>(length)));
+    RenderSession(session, file);
   });
 }
 
@@ -127,6 +156,9 @@ int RunCommand(const ParsedArguments& arguments, std::ostream& out, std::ostream
   if (const auto* clips = std::get_if<ClipsRequest>(&arguments)) return WriteClips(*clips, err);
   if (const auto* sequence = std::get_if<SequenceRequest>(&arguments)) {
     return WriteSequence(*sequence, err);
+  }
+  if (const auto* session = std::get_if<SessionRequest>(&arguments)) {
+    return WriteSession(*session, err);
   }
   if (const auto* testset = std::get_if<TestSetRequest>(&arguments)) {
     return testset::WriteTestSet(*testset, err);

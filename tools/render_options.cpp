@@ -200,6 +200,22 @@ ParsedArguments ToSequence(const RawArguments& raw) {
   return request;
 }
 
+ParsedArguments ToSession(const RawArguments& raw) {
+  if (raw.tone || raw.passes || HasTestSetOptions(raw)) {
+    return ArgumentError{"session takes only a script, -o FILE and --force"};
+  }
+  if (raw.positionals.size() < 2) return ArgumentError{"session needs a script: session SCRIPT"};
+  if (raw.positionals.size() > 2) {
+    return ArgumentError{"unexpected argument " + Quoted(raw.positionals[2])};
+  }
+  if (raw.positionals[1].empty()) return ArgumentError{"the script's file name is empty"};
+  if (!raw.output) {
+    return ArgumentError{"session needs an output: -o FILE, or -o - for standard output"};
+  }
+  if (raw.output->empty()) return ArgumentError{"the output file name is empty"};
+  return SessionRequest{std::string(raw.positionals[1]), std::string(*raw.output), raw.force};
+}
+
 // The profile named, under its own name; the default if none is.
 std::variant<std::string, ArgumentError> ProfileName(const RawArguments& raw) {
   if (!raw.profile) return std::string(testset::DefaultProfile().name);
@@ -318,10 +334,11 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   const std::string_view command = raw.positionals[0];
   if (command == "clips") return ToClips(raw);
   if (command == "sequence") return ToSequence(raw);
+  if (command == "session") return ToSession(raw);
   if (command == "testset") return ToTestSet(raw);
   if (command == "score") return ToScore(raw);
   return ArgumentError{"unknown command " + Quoted(command) +
-                       " (expected clips, sequence, testset or score)"};
+                       " (expected clips, sequence, session, testset or score)"};
 }
 
 }  // namespace quimbel

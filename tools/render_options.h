@@ -16,6 +16,7 @@ namespace quimbel {
 inline constexpr std::string_view kUsage =
     "Usage: quimbel-render clips DIR [--force]\n"
     "       quimbel-render sequence KEYS --tone 100|50 [--passes N] -o FILE [--force]\n"
+    "       quimbel-render session SCRIPT -o FILE [--force]\n"
     "       quimbel-render testset DIR [--profile NAME] [--rate HZ] [--speech FILE]...\n"
     "                      [--codec ulaw|alaw] [--trials N] [--seed N] [--force]\n"
     "       quimbel-render testset --limits [--profile NAME]\n"
@@ -32,6 +33,21 @@ inline constexpr std::string_view kUsage =
     "          are silent steps; a string without keys gives a file with no samples.\n"
     "          A rendering may last up to 74 h 33 min 55 s, the most a WAV file holds;\n"
     "          a longer one is refused before anything is written.\n"
+    "session   writes what Quimbel sounds in a session of user actions, each at a time\n"
+    "          in ms from the program's start, as SCRIPT (- for standard input) says,\n"
+    "          from time 0 until the last clip has played out, as sequence does. One\n"
+    "          action a line, \"MS ACTION [ARGUMENT]\"; times never go back; blank lines\n"
+    "          and lines starting with # are skipped:\n"
+    "            ok  stop (Borra/Stop/Reset)  key K (0-9 A-D * #)  type TEXT (added at\n"
+    "            the end)  text [TEXT] (the whole key string)  tone 100|50\n"
+    "            repeat on|off  sounds on|off (Sonidos)\n"
+    "          The window starts empty, at 100 ms, repeat off, Sonidos on. A key\n"
+    "          button's tone starts at its click, on the keys' clock. For example:\n"
+    "            0 type 1234\n"
+    "            0 ok\n"
+    "            430 key 5\n"
+    "            900 ok\n"
+    "          A session that repeats for ever after its last line is refused.\n"
     "testset   writes a DTMF decoder test set into the existing folder DIR: one WAV file\n"
     "          (16-bit, mono, at --rate) per case and manifest.csv, which gives each file's\n"
     "          keys, what varies and by how much, and the result expected of a decoder:\n"
@@ -112,6 +128,14 @@ struct ClipsRequest {
   bool operator==(const ClipsRequest&) const = default;
 };
 
+// A session of timed user actions, from a script file ("-" for standard input).
+struct SessionRequest {
+  std::string script;
+  std::string output;
+  bool force = false;
+  bool operator==(const SessionRequest&) const = default;
+};
+
 struct SequenceRequest {
   std::u32string keys;
   ToneSet tone = ToneSet::Long;
@@ -151,8 +175,8 @@ struct ArgumentError {
   bool operator==(const ArgumentError&) const = default;
 };
 
-using ParsedArguments = std::variant<HelpRequest, ClipsRequest, SequenceRequest, TestSetRequest,
-                                     LimitsRequest, ScoreRequest, ArgumentError>;
+using ParsedArguments = std::variant<HelpRequest, ClipsRequest, SequenceRequest, SessionRequest,
+                                     TestSetRequest, LimitsRequest, ScoreRequest, ArgumentError>;
 
 // The arguments after the program name. Defined for every input; throws nothing but
 // std::bad_alloc.
