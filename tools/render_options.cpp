@@ -33,13 +33,15 @@ struct RawArguments {
   bool force = false;
   bool help = false;
   bool limits = false;
+  bool fine = false;
   std::optional<std::string> error;  // the first one found
 };
 
 enum class OptionKind { Flag, Value, Unknown };
 
 OptionKind KindOf(std::string_view name) {
-  if (name == "--help" || name == "-h" || name == "--force" || name == "--limits") {
+  if (name == "--help" || name == "-h" || name == "--force" || name == "--limits" ||
+      name == "--fine") {
     return OptionKind::Flag;
   }
   if (name == "--tone" || name == "--passes" || name == "--output" || name == "-o" ||
@@ -96,6 +98,8 @@ RawArguments Scan(std::span<const std::string_view> args) {
           raw.force = true;
         } else if (name == "--limits") {
           raw.limits = true;
+        } else if (name == "--fine") {
+          raw.fine = true;
         } else {
           raw.help = true;
         }
@@ -139,7 +143,7 @@ std::optional<int> ParsePasses(std::string_view text) {
 // These belong to testset alone, and --plot and --json to score.
 bool HasTestSetOptions(const RawArguments& raw) {
   return raw.profile || raw.rate || raw.limits || !raw.speech.empty() || raw.codec || raw.trials ||
-         raw.seed || raw.plot || raw.json;
+         raw.seed || raw.fine || raw.plot || raw.json;
 }
 
 ParsedArguments ToClips(const RawArguments& raw) {
@@ -159,7 +163,8 @@ ParsedArguments ToSequence(const RawArguments& raw) {
   if (raw.json) return ArgumentError{"--json belongs to score"};
   if (HasTestSetOptions(raw)) {
     return ArgumentError{
-        "--profile, --rate, --limits, --speech, --codec, --trials and --seed belong to testset"};
+        "--profile, --rate, --limits, --speech, --codec, --trials, --seed and --fine belong to "
+        "testset"};
   }
   if (raw.positionals.size() < 2) return ArgumentError{"sequence needs a key string"};
   if (raw.positionals.size() > 2) {
@@ -231,7 +236,8 @@ std::variant<std::string, ArgumentError> ProfileName(const RawArguments& raw) {
 
 ParsedArguments ToLimits(const RawArguments& raw) {
   if (raw.tone || raw.passes || raw.output || raw.rate || raw.force || raw.positionals.size() > 1 ||
-      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || raw.plot || raw.json) {
+      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || raw.fine || raw.plot ||
+      raw.json) {
     return ArgumentError{"--limits takes only --profile NAME"};
   }
   const auto name = ProfileName(raw);
@@ -243,8 +249,8 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
   if (raw.limits) return ToLimits(raw);
   if (raw.tone || raw.passes || raw.output || raw.plot || raw.json) {
     return ArgumentError{
-        "testset takes only a folder, --profile, --rate, --speech, --codec, --trials, --seed and "
-        "--force"};
+        "testset takes only a folder, --profile, --rate, --speech, --codec, --trials, --seed, "
+        "--fine and --force"};
   }
   if (raw.positionals.size() < 2) return ArgumentError{"testset needs a folder: testset DIR"};
   if (raw.positionals.size() > 2) {
@@ -257,6 +263,7 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
   request.directory = std::string(raw.positionals[1]);
   request.profile = std::get<std::string>(name);
   request.force = raw.force;
+  request.fine = raw.fine;
   if (raw.rate) {
     const auto rate = std::find_if(testset::kRates.begin(), testset::kRates.end(),
                                    [&](int r) { return std::to_string(r) == *raw.rate; });
@@ -302,7 +309,7 @@ ParsedArguments ToTestSet(const RawArguments& raw) {
 
 ParsedArguments ToScore(const RawArguments& raw) {
   if (raw.tone || raw.passes || raw.output || raw.profile || raw.rate || raw.limits ||
-      !raw.speech.empty() || raw.codec || raw.trials || raw.seed ||
+      !raw.speech.empty() || raw.codec || raw.trials || raw.seed || raw.fine ||
       (raw.force && !raw.plot && !raw.json)) {
     return ArgumentError{
         "score takes only a folder, a decoder output, --plot FILE, --json FILE and --force"};

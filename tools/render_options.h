@@ -18,7 +18,8 @@ inline constexpr std::string_view kUsage =
     "       quimbel-render sequence KEYS --tone 100|50 [--passes N] -o FILE [--force]\n"
     "       quimbel-render session SCRIPT -o FILE [--force]\n"
     "       quimbel-render testset DIR [--profile NAME] [--rate HZ] [--speech FILE]...\n"
-    "                      [--codec ulaw|alaw] [--trials N] [--seed N] [--force]\n"
+    "                      [--codec ulaw|alaw] [--trials N] [--seed N] [--fine]\n"
+    "                      [--force]\n"
     "       quimbel-render testset --limits [--profile NAME]\n"
     "       quimbel-render score DIR DECODED.csv [--plot FILE.svg] [--json FILE.json]\n"
     "                      [--force]\n"
@@ -66,7 +67,9 @@ inline constexpr std::string_view kUsage =
     "          how many cases it got right and its misses counted apart (false\n"
     "          accepts, false rejects, split keys, wrong keys), then every miss; with\n"
     "          trials, each case's share decoded as expected (95 % interval); with\n"
-    "          talk-off, false keys per hour of speech.\n"
+    "          talk-off, false keys per hour of speech; then the receiver's figures:\n"
+    "          the recognition band of each tone and its centre, the twist it takes\n"
+    "          each way, each beside the profile's limit: met, not met or not decided.\n"
     "\n"
     "  --profile NAME     the receiver limits of testset, one profile per source:\n"
     "                       q24-att  ITU-T Q.24 Annex A, AT&T column (the default; q24\n"
@@ -81,6 +84,10 @@ inline constexpr std::string_view kUsage =
     "                     and length; anything else is refused\n"
     "  --codec ulaw|alaw  pass every file through G.711 mu-law or A-law and back\n"
     "                     (at --rate 8000 only, as on a telephone line)\n"
+    "  --fine             testset: in place of the tables, the fine sweep a receiver's\n"
+    "                     data-sheet figures are read from: one tone group off by 0.1 %\n"
+    "                     steps to 5 % each way on all 16 keys, and twist from -14 to\n"
+    "                     +10 dB in 0.5 dB steps on keys 1, 5, 9 and D\n"
     "  --trials N         N versions (1-1000) of each case that varies by chance\n"
     "  --seed N           the seed of the noise and phases (default 0)\n"
     "  --plot FILE.svg    score: draw each sweep's detection with the profile's limits\n"
@@ -157,6 +164,7 @@ struct TestSetRequest {
   std::string codec;                // "", "ulaw" or "alaw"
   int trials = 1;
   std::uint64_t seed = 0;
+  bool fine = false;  // the fine sweep in place of the tables
   bool operator==(const TestSetRequest&) const = default;
 };
 

@@ -451,8 +451,10 @@ TEST_F(TestSetProgram, ScoreReportsExactlyThePlantedMisses) {
   std::ofstream(root_ / "decoded.csv") << decoded;
   const Outcome outcome = Run({"score", folder.string(), (root_ / "decoded.csv").string()});
   EXPECT_EQ(outcome.status, 1) << outcome.err;
-  const std::string misses = outcome.out.substr(outcome.out.find("\nMissed"));
-  EXPECT_EQ(misses,
+  const std::size_t missed = outcome.out.find("\nMissed");
+  const std::size_t figures = outcome.out.find("\nData-sheet figures (profile q24-att):\n");
+  ASSERT_NE(figures, std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.substr(missed, figures - missed),
             "\nMissed 5:\n"
             "  frequency-low-plus1.5-5.wav: false reject, expected 5, decoded nothing\n"
             "  tone-40ms.wav: expected A, no line in the decoder output\n"
@@ -463,6 +465,13 @@ TEST_F(TestSetProgram, ScoreReportsExactlyThePlantedMisses) {
             "\n"
             "Talk-off: 1 false key in 8.6 s of speech (4 files): 416.7 per hour (95 % interval "
             "10.5-2321.5)\n");
+  // Key 5 refused at +1.5 % on its low tone ends 770 Hz's band at the step before.
+  EXPECT_NE(outcome.out.find("\n  770 Hz band: decoded from -3 % to +1 %, centre -1 %, no key from "
+                             "-3.5 % and +3.5 %; limit: a key within ±1.5 %, none from ±3.5 %; "
+                             "not met\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("\n  697 Hz band: decoded from -3 % to +3 %"), std::string::npos);
   // Each miss counted by its kind.
   for (
       const char* row :

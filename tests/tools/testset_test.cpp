@@ -444,6 +444,9 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
   EXPECT_EQ(Parse({"testset", "out", "--speech", "a.wav", "--codec", "alaw", "--speech=b.wav",
                    "--trials", "1000", "--seed", "18446744073709551615"}),
             ParsedArguments(wide));
+  TestSetRequest fine = Set("out", "q24-att", 8000, false);
+  fine.fine = true;
+  EXPECT_EQ(Parse({"testset", "out", "--fine"}), ParsedArguments(fine));
   EXPECT_EQ(Parse({"score", "out", "d.csv", "--plot", "p.svg", "--force"}),
             ParsedArguments(ScoreRequest{"out", "d.csv", "p.svg", true, ""}));
   EXPECT_EQ(Parse({"score", "out", "d.csv", "--json", "r.json", "--force"}),
@@ -485,6 +488,9 @@ TEST(TestSetOptions, TakeAFolderAProfileAndARate) {
       {{"sequence", "1", "--tone", "50", "-o", "x", "--plot", "p.svg"}, "--plot belongs to score"},
       {{"clips", "out", "--speech", "a.wav"}, "clips takes only"},
       {{"testset", "--limits", "--seed", "1"}, "--limits takes only"},
+      {{"score", "out", "d.csv", "--fine"}, "score takes only"},
+      {{"testset", "out", "--fine=yes"}, "'--fine' takes no value"},
+      {{"sequence", "1", "--tone", "50", "-o", "x", "--fine"}, "belong to testset"},
   };
   for (const auto& row : refused) {
     const ParsedArguments parsed = Parse(row.args);
@@ -508,7 +514,7 @@ TEST(TestSetOptions, AreDescribedByHelpAndTheManualPage) {
        {"testset",      "score",    "DECODED.csv", "--profile", "--rate",  "48000",
         "manifest.csv", "reject",   "q24",         "q24-att",   "q24-ntt", "etsi",
         "ES 201 235-3", "--limits", "--speech",    "--codec",   "ulaw",    "alaw",
-        "--trials",     "--seed",   "--plot",      "FILE.svg"}) {
+        "--trials",     "--seed",   "--plot",      "FILE.svg",  "--fine"}) {
     EXPECT_NE(kUsage.find(words), std::string_view::npos) << words << " in --help";
     EXPECT_NE(page.find(words), std::string::npos) << words << " in the manual page";
   }

@@ -8,6 +8,7 @@
 
 #include "tools/testset/case_shares.h"
 #include "tools/testset/error_rates.h"
+#include "tools/testset/receiver_figures.h"
 #include "tools/testset/score_details.h"
 
 namespace quimbel::testset {
@@ -111,6 +112,31 @@ std::string List(const std::string& items) {
   return items.empty() ? "[]" : "[\n" + items + "\n  ]";
 }
 
+std::string OrNull(std::optional<double> value) { return value ? JsonNumber(*value) : "null"; }
+
+std::string FiguresJson(const ReceiverFigures& figures) {
+  std::string bands;
+  for (const BandFigure& band : figures.bands) {
+    bands += std::string(bands.empty() ? "" : ",\n") +
+             "    {\"tone_hz\": " + std::to_string(band.tone_hz) +
+             ", \"accepted_below_pct\": " + OrNull(band.accepted_below_pct) +
+             ", \"accepted_above_pct\": " + OrNull(band.accepted_above_pct) +
+             ", \"centre_pct\": " + OrNull(band.CentrePct()) +
+             ", \"refused_below_pct\": " + OrNull(band.refused_below_pct) +
+             ", \"refused_above_pct\": " + OrNull(band.refused_above_pct) +
+             ", \"verdict\": " + JsonString(VerdictName(band.verdict)) + "}";
+  }
+  std::string twists;
+  for (const TwistFigure& twist : figures.twists) {
+    twists += std::string(twists.empty() ? "" : ",\n") +
+              "    {\"high_tone\": " + JsonString(twist.high_stronger ? "stronger" : "weaker") +
+              ", \"accepted_db\": " + OrNull(twist.accepted_db) + ", \"limit_db\": " +
+              OrNull(twist.limit ? std::optional(twist.limit->value) : std::nullopt) +
+              ", \"verdict\": " + JsonString(VerdictName(twist.verdict)) + "}";
+  }
+  return List(bands) + ",\n  \"twist\": " + List(twists);
+}
+
 }  // namespace
 
 std::string ScoreJson(std::span<const ManifestRow> manifest, const DecodedKeys& decoded,
@@ -125,7 +151,8 @@ std::string ScoreJson(std::span<const ManifestRow> manifest, const DecodedKeys& 
          ",\n  \"all\": {" + Counts(Total(score)) + "},\n  \"impairments\": " + List(impairments) +
          ",\n  \"cases\": " + List(Cases(manifest, decoded)) +
          ",\n  \"shares\": " + List(Shares(manifest, decoded)) +
-         ",\n  \"talk_off\": " + TalkOffJson(manifest, decoded) + "\n}\n";
+         ",\n  \"talk_off\": " + TalkOffJson(manifest, decoded) +
+         ",\n  \"bands\": " + FiguresJson(FiguresOf(manifest, decoded, profile)) + "\n}\n";
 }
 
 }  // namespace quimbel::testset

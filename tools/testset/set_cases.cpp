@@ -1,11 +1,25 @@
 #include "tools/testset/set_cases.h"
 
 #include "tools/testset/case_names.h"
+#include "tools/testset/fine_cases.h"
 #include "tools/testset/line_cases.h"
 #include "tools/testset/synthesis.h"
 #include "tools/testset/trials.h"
 
 namespace quimbel::testset {
+
+namespace {
+
+// "1, 5, 9 and D".
+std::string KeysListed(std::string_view keys) {
+  std::string text;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + std::string(1, keys[i]);
+  }
+  return text;
+}
+
+}  // namespace
 
 std::variant<std::vector<TestCase>, std::string> SetCases(const TestSetRequest& request,
                                                           std::span<const SpeechFile> speech) {
@@ -13,6 +27,7 @@ std::variant<std::vector<TestCase>, std::string> SetCases(const TestSetRequest& 
   const bool own_speech = !speech.empty();
   std::vector<TestCase> cases = WithTrials(
       [&](Prng& prng) {
+        if (request.fine) return FineCases(profile);
         std::vector<TestCase> built = BuildCases(profile);
         // The user's speech takes the place of the speech-like sounds.
         if (own_speech) {
@@ -50,6 +65,16 @@ std::string SetCasesNote(const TestSetRequest& request) {
            : "") +
       ". Seed: " + std::to_string(request.seed) +
       "; the same command with the same seed writes the same bytes.\n";
+  if (request.fine) {
+    note += "\nFine sweep: one tone group off by " + Decimal(kFineFrequencyStepPct) + " % to " +
+            Decimal(kFineFrequencySteps * kFineFrequencyStepPct) + " % each way in steps of " +
+            Decimal(kFineFrequencyStepPct) + " % on all 16 keys; twist from " +
+            Decimal(kFineTwistLowestDb) + " to +" + Decimal(kFineTwistHighestDb) +
+            " dB in steps of " + Decimal(kFineTwistStepDb) + " dB on keys " +
+            KeysListed(kFineTwistKeys) +
+            "; the rest nominal. score reads the receiver's recognition band per tone and the "
+            "twist it takes each way from them.\n";
+  }
   const auto codec = CodecNamed(request.codec);
   note += codec ? "\nLine: every file passed through G.711 " +
                       std::string(*codec == Codec::Ulaw ? "mu-law" : "A-law") +

@@ -13,6 +13,7 @@
 #include "tools/render_commands.h"
 #include "tools/staged_folder.h"
 #include "tools/testset/manifest.h"
+#include "tools/testset/receiver_figures.h"
 #include "tools/testset/score_details.h"
 #include "tools/testset/score_json.h"
 #include "tools/testset/scorer.h"
@@ -237,8 +238,7 @@ int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& e
     return Fail(err, *error, kExitUnreadable);
   }
   const Score score = ScoreDecoder(rows, std::get<DecodedKeys>(decoded));
-  const Profile* profile =
-      request.plot.empty() && request.json.empty() ? nullptr : ProfileOfSet(request);
+  const Profile* profile = ProfileOfSet(request);
   if (!request.plot.empty()) {
     if (const auto error = WritePlot(request, rows, std::get<DecodedKeys>(decoded), profile)) {
       return Fail(err, *error, kExitFileError);
@@ -251,7 +251,8 @@ int ScoreTestSet(const ScoreRequest& request, std::ostream& out, std::ostream& e
     }
   }
   const std::string report =
-      ScoreReport(score) + ScoreDetails(rows, std::get<DecodedKeys>(decoded));
+      ScoreReport(score) + ScoreDetails(rows, std::get<DecodedKeys>(decoded)) +
+      FiguresReport(FiguresOf(rows, std::get<DecodedKeys>(decoded), profile), profile);
   if (const int status = WriteToStandardOutput(report, "the score", out, err)) return status;
   return score.misses.empty() ? kExitOk : kExitMissed;
 }
