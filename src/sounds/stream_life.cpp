@@ -1,6 +1,7 @@
 #include "sounds/stream_life.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quimbel {
 
@@ -40,7 +41,7 @@ constexpr StreamLife::Micros kReconnectDelay = 1s;
 }  // namespace
 
 StreamLife::StreamLife(int rate)
-    : rate_(rate), reach_(kLatencyMemory), clock_(rate, kClockTolerance, kClockStep) {}
+    : reach_(kLatencyMemory), clock_(rate, kClockTolerance, kClockStep) {}
 
 bool StreamLife::MayConnect(Micros now) const {
   return phase_ == Phase::Gone && (!last_connect_ || now - *last_connect_ >= kReconnectDelay);
@@ -119,16 +120,9 @@ void StreamLife::Follow(Micros now) {
 }
 
 std::int64_t StreamLife::Soonest(Micros now) const {
-  const Micros reach = reach_.Reach(now) + kWriteMargin;
-  const std::int64_t mapped = clock_.PositionAt(reach);
-  if (!heard_) return mapped;
   // Never before what the server said it had read: that is gone, whatever the mapping.
-  // A running stream it plays reads on from there, however far the mapping (within its
-  // tolerance) lags it: the reach is also taken from the server's own report.
-  if (phase_ != Phase::Running || !heard_playing_) return std::max(mapped, heard_->position);
-  StreamClock reported(rate_, Micros{0}, Micros{0});
-  reported.Anchor(heard_->position, heard_->at);
-  return std::max({mapped, heard_->position, reported.PositionAt(reach)});
+  return std::max(clock_.PositionAt(reach_.Reach(now) + kWriteMargin),
+                  heard_ ? heard_->position : std::numeric_limits<std::int64_t>::min());
 }
 
 }  // namespace quimbel

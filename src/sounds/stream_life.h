@@ -86,14 +86,12 @@ class StreamLife {
   std::int64_t PositionAt(Micros at) const { return clock_.PositionAt(at); }
 
   // The first position a change written at `now` can still reach: beyond what the sink
-  // may have rendered, by the mapping and by the server's latest report of where it
-  // reads.
+  // may have rendered, and never before what the server said it reads.
   std::int64_t Soonest(Micros now) const;
 
  private:
   bool Follows(Micros now) const;
 
-  int rate_;
   Phase phase_ = Phase::Gone;
   bool played_ = false;  // the server has reported this stream played
   bool cork_taken_ = false;
