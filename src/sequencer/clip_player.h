@@ -9,11 +9,9 @@ namespace quimbel {
 // The clock that timer ticks, user events and the sound stream all count on.
 using SteadyClock = std::chrono::steady_clock;
 
-// A key button's click, whose moment is the instant it is handed over: its clip sounds
-// the same lead after that as a step's clip after its moment, or as soon as possible
-// once that has passed, whatever was planned there. Placed on the steps' clock, and
-// not where the sink happens to stand, it sounds where a rendering of the session puts
-// it.
+// A moment long past: the clip sounds as soon as the service can place it. A click on a
+// key wants its tone at once; the lead that keeps the player's steps on the grid would
+// only delay it.
 inline constexpr SteadyClock::time_point kAsSoonAsPossible{};
 
 // A clip the player will start at `moment` if the user does nothing meanwhile.

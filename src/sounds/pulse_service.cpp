@@ -83,11 +83,7 @@ PulseClipPlayer::Service::~Service() {
 
 void PulseClipPlayer::Service::Start(std::span<const std::uint8_t> samples,
                                      SteadyClock::time_point moment) {
-  if (moment == kAsSoonAsPossible) {
-    queue_.Put(QueuedStart{samples, Clock::now(), true});
-  } else {
-    queue_.Put(QueuedStart{samples, moment});
-  }
+  queue_.Put(QueuedStart{samples, moment});
   Wake();
 }
 
@@ -228,8 +224,8 @@ void PulseClipPlayer::Service::Place(const std::vector<StartQueue::Item>& items,
   for (const StartQueue::Item& item : items) {
     if (const auto* start = std::get_if<QueuedStart>(&item)) {
       changed = std::min(
-          changed, start->clicked
-                       ? schedule_.StartAtOnce(start->samples, Timed(start->moment), soonest)
+          changed, start->moment == kAsSoonAsPossible
+                       ? schedule_.StartAtOnce(start->samples, SinceEpoch(now).count(), soonest)
                        : schedule_.Start(start->samples, Timed(start->moment), soonest, late));
     } else {
       const auto& plan = std::get<QueuedPlan>(item);

@@ -16,7 +16,6 @@ namespace quimbel {
 struct QueuedStart {
   std::span<const std::uint8_t> samples;  // S16LE mono at the clip rate
   SteadyClock::time_point moment;
-  bool clicked = false;  // a key button's own, at once; `moment` is when it was handed over
 };
 
 struct QueuedPlan {

@@ -29,9 +29,9 @@ std::int64_t StreamSchedule::Start(ClipTimeline::Samples samples, Timed at, std:
   return timeline_.Place({samples, Place(at, soonest, late), at.moment});
 }
 
-std::int64_t StreamSchedule::StartAtOnce(ClipTimeline::Samples samples, Timed at,
+std::int64_t StreamSchedule::StartAtOnce(ClipTimeline::Samples samples, std::int64_t now_moment,
                                          std::int64_t soonest) {
-  return timeline_.Place({samples, std::max(at.due, soonest), at.moment});
+  return timeline_.Place({samples, soonest, now_moment});
 }
 
 std::int64_t StreamSchedule::Plan(std::int64_t from, std::int64_t until,

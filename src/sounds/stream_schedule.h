@@ -45,9 +45,9 @@ class StreamSchedule {
   // whose sound changed.
   std::int64_t Start(ClipTimeline::Samples samples, Timed at, std::int64_t soonest,
                      Late late = Late::Follow);
-  // A key's own click: at its due position, or at `soonest` when that is past,
-  // whatever was planned, and with no lateness carried.
-  std::int64_t StartAtOnce(ClipTimeline::Samples samples, Timed at, std::int64_t soonest);
+  // A key's own click: at `soonest`, whatever was planned.
+  std::int64_t StartAtOnce(ClipTimeline::Samples samples, std::int64_t now_moment,
+                           std::int64_t soonest);
 
   // The starts after the moment `from` and up to `until` replace whatever was planned
   // after `from`; one an earlier plan reached that is due and no longer placed was
