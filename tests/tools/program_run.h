@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,19 @@ inline std::vector<std::string> SanitizerSettings() {
   return settings;
 }
 
+// The ASAN_OPTIONS of `settings` with the leak check off; it comes last, so it wins.
+inline std::string WithoutLeakCheck(std::vector<std::string>& settings) {
+  std::string options = "ASAN_OPTIONS=";
+  const auto asan = std::find_if(settings.begin(), settings.end(), [](const std::string& s) {
+    return s.starts_with("ASAN_OPTIONS=");
+  });
+  if (asan != settings.end()) {
+    options = *asan + ":";
+    settings.erase(asan);
+  }
+  return options + "detect_leaks=0";
+}
+
 // Where a child's standard output or error goes.
 inline constexpr int kCapture = -1;  // a file the test reads afterwards
 inline constexpr int kClosed = -2;   // closed, as with >&-
@@ -115,13 +129,20 @@ class Child {
     argv.push_back(nullptr);
     std::vector<std::string> env_strings;
     std::vector<char*> env;
-    if (launch.environment) {
-      env_strings = *launch.environment;
-      for (const std::string& setting : SanitizerSettings()) env_strings.push_back(setting);
+    const bool own_environment = launch.environment || launch.traced;
+    if (own_environment) {
+      if (launch.environment) {
+        env_strings = *launch.environment;
+        for (const std::string& setting : SanitizerSettings()) env_strings.push_back(setting);
+      } else {
+        for (char** entry = environ; *entry; ++entry) env_strings.emplace_back(*entry);
+      }
+      // LeakSanitizer cannot stop the world of a process that is already traced.
+      if (launch.traced) env_strings.emplace_back(WithoutLeakCheck(env_strings));
       for (std::string& setting : env_strings) env.push_back(setting.data());
       env.push_back(nullptr);
     }
-    char* const* envp = launch.environment ? env.data() : environ;
+    char* const* envp = own_environment ? env.data() : environ;
 
     const auto stream = [this](int how, const char* name) {
       if (how != kCapture) return how;

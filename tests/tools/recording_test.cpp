@@ -35,7 +35,7 @@ Bytes Fmt(int tag, int channels, int rate, int bits, bool extensible = false) {
   Put(f, extensible ? 0xFFFE : static_cast<std::uint32_t>(tag), 2);
   Put(f, static_cast<std::uint32_t>(channels), 2);
   Put(f, static_cast<std::uint32_t>(rate), 4);
-  Put(f, static_cast<std::uint32_t>(rate * channels * bits / 8), 4);
+  Put(f, static_cast<std::uint32_t>(std::int64_t{rate} * channels * bits / 8), 4);
   Put(f, static_cast<std::uint32_t>(channels * bits / 8), 2);
   Put(f, static_cast<std::uint32_t>(bits), 2);
   if (extensible) {
